@@ -1,0 +1,126 @@
+#pragma once
+
+// A small dataset layer in the manner of the ADO components the window code
+// was designed around: a connection, queries on fixed select texts, and a
+// client-side cursor holding the whole result.
+
+#include "jet/database.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace dataset {
+
+// Raised by every operation below; the message is shown to the user as it is.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(QObject* owner = nullptr);
+    ~Connection() override;
+
+    // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>;...;
+    //  Jet OLEDB:Database Password=<password>". Only allowed while closed.
+    void setConnectionString(const QString& text);
+    void setLoginPrompt(bool on);
+    bool loginPrompt() const;
+
+    void open();  // Connected := true; throws DatabaseError
+    void close(); // does nothing when closed
+    bool connected() const;
+
+    jet::Database& database() const; // throws DatabaseError when not connected
+
+private:
+    QString connectionString_;
+    bool loginPrompt_ = true;
+    std::unique_ptr<jet::Database> db_;
+};
+
+class Query;
+
+// A column of the current row, read or written through its query.
+class Field {
+public:
+    Field(Query* query, int column) : query_(query), column_(column) {}
+    jet::Value value() const; // Null when the query has no current row
+    bool isNull() const { return value().isNull(); }
+    QString asString() const;  // "value as text"
+    qint32 asInteger() const;  // throws DatabaseError when not an integer
+    QByteArray asBytes() const; // blob contents; empty for Null
+    void setInteger(qint32 v); // only while editing
+
+private:
+    Query* query_;
+    int column_;
+};
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(QObject* owner = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection* c);
+    Connection* connection() const;
+
+    void clearSql();
+    void setSql(const QString& text); // must be one of the program's select texts when opened
+    QString sql() const;
+
+    void open(); // runs the select, fetches every row; throws DatabaseError
+    void close(); // does nothing when closed
+    bool active() const;
+
+    // Cursor. Each throws the closed-dataset error when the query is not open.
+    void first();
+    int moveBy(int distance); // returns rows actually moved
+    void next() { moveBy(1); }
+    void prior() { moveBy(-1); }
+    bool bof() const;
+    bool eof() const;
+    int recordCount() const;
+    int recNo() const; // 1-based position of the current row, 0 when none
+
+    Field fieldByName(const QString& name); // throws DatabaseError for an unknown column
+
+    // Editing: Edit on a query without rows starts a new row; Post writes to
+    // the bank at once; Cancel drops the pending change.
+    void edit();
+    void post();
+    void cancel();
+    bool editing() const;
+
+private:
+    friend class Field;
+    jet::Value currentValue(int column) const;
+    void setPendingInteger(int column, qint32 value);
+    void requireActive() const;
+
+    Connection* connection_ = nullptr;
+    QString sql_;
+    bool active_ = false;
+    bool everOpened_ = false;
+    bool bof_ = false;
+    bool eof_ = false;
+    int current_ = -1; // 0-based index into table_.rows
+    jet::Table table_;
+
+    enum class EditState { None, Edit, Insert };
+    EditState editState_ = EditState::None;
+    std::vector<std::pair<int, qint32>> pending_;
+};
+
+// The exact select texts the program uses.
+extern const char* const kQuestionSelect;
+extern const char* const kVersionSelect;
+extern const char* const kProgressSelect;
+
+} // namespace dataset

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace jet {
+
+struct Column {
+    QString name;
+    ColumnType type = ColumnType::LongInteger;
+    int size = 0;         // stored size in bytes (text: bytes, i.e. 2 x characters)
+    bool indexed = false; // the column takes part in an index of the table
+    bool autoNumber = false;
+};
+
+// Where a row is stored, so that it can be written in place later.
+struct RowLocation {
+    quint32 page = 0;
+    int slot = -1;
+    bool isValid() const { return slot >= 0; }
+};
+
+struct Row {
+    RowLocation location;
+    std::vector<Value> values; // one per column, in column order
+};
+
+struct Table {
+    QString name;
+    std::vector<Column> columns;
+    std::vector<Row> rows; // storage order, deleted rows skipped
+
+    int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
+};
+
+// An open Access (Jet 3 / Jet 4) database file.
+//
+// Reading goes through libmdb; every call re-reads the file, so changes made
+// by other processes are seen. Writing is our own page-level code, done under
+// an advisory lock, flushed to disk before it reports success, and refused
+// (file left byte for byte as it was) whenever it cannot be done exactly.
+class Database {
+public:
+    enum class Mode { ReadOnly, Update };
+
+    // Opens and checks the file. The password is compared with the one kept
+    // in the file's header; a database without a password accepts any.
+    // Throws jet::Error.
+    static std::unique_ptr<Database> open(const QString& path, Mode mode,
+                                          const QString& password = QString());
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const;
+    Mode mode() const;
+    bool isJet4() const;
+
+    QStringList tableNames() const;           // user tables only
+    Table readTable(const QString& name) const; // throws NotFound for a missing table
+
+    // Sets an integer column (Byte, Integer, Long Integer) of one existing row
+    // in place; no value means Null. Throws Refused where that cannot be done
+    // exactly (indexed column, column the stored row does not hold, a page that
+    // does not check out, read-only mode).
+    void setInteger(const QString& table, const RowLocation& row, const QString& column,
+                    std::optional<qint32> value);
+
+    // Adds a row holding `value` in `column` and Null in every other column.
+    // Refused where the table has indexes or AutoNumber columns it cannot keep.
+    RowLocation appendRow(const QString& table, const QString& column, std::optional<qint32> value);
+
+    class Impl;
+
+private:
+    explicit Database(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace jet

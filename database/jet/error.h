@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace jet {
+
+// Every failure of the engine is a jet::Error with a message in plain words.
+// Messages never contain a database password.
+class Error : public std::runtime_error {
+public:
+    enum class Kind {
+        File,     // missing, unreadable, a folder, not writable
+        Format,   // not an Access database, damaged, unsupported layout
+        Password, // the database password does not match
+        Refused,  // a write that cannot be done exactly in place
+        NotFound, // no such table, column or row
+    };
+    Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+} // namespace jet

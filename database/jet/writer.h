@@ -1,0 +1,29 @@
+#pragma once
+
+#include "value.h"
+
+#include <QString>
+#include <vector>
+
+namespace jet {
+
+struct ColumnDefinition {
+    QString name;
+    ColumnType type = ColumnType::LongInteger; // LongInteger, Text, Memo or OleObject
+    int textLength = 255;                      // characters, for Text
+};
+
+struct TableDefinition {
+    QString name;
+    std::vector<ColumnDefinition> columns;
+    std::vector<std::vector<Value>> rows; // Null, Integer, Text or Bytes per column
+};
+
+// Writes a new Jet 4 (Access 2000) database holding the given tables, with
+// an optional database password (at most 20 characters). The file at `path`
+// is created or truncated; callers that must not leave a half-written file
+// write to a temporary name and rename. Throws jet::Error.
+void createDatabase(const QString& path, const std::vector<TableDefinition>& tables,
+                    const QString& password = QString());
+
+} // namespace jet
