@@ -4,6 +4,7 @@
 // was designed around: a connection, queries on fixed select texts, and a
 // client-side cursor holding the whole result.
 
+#include "cursor.h"
 #include "jet/database.h"
 
 #include <QObject>
@@ -50,12 +51,13 @@ class Query;
 class Field {
 public:
     Field(Query* query, int column) : query_(query), column_(column) {}
+    QString name() const;
     jet::Value value() const; // Null when the query has no current row
     bool isNull() const { return value().isNull(); }
-    QString asString() const;  // "value as text"
-    qint32 asInteger() const;  // throws DatabaseError when not an integer
+    QString asString() const;   // the value as text; "" for Null
+    qint32 asInteger() const;   // 0 for Null; throws DatabaseError when not an integer
     QByteArray asBytes() const; // blob contents; empty for Null
-    void setInteger(qint32 v); // only while editing
+    void setInteger(qint32 v);  // only while editing; throws DatabaseError otherwise
 
 private:
     Query* query_;
@@ -75,7 +77,7 @@ public:
     void setSql(const QString& text); // must be one of the program's select texts when opened
     QString sql() const;
 
-    void open(); // runs the select, fetches every row; throws DatabaseError
+    void open();  // runs the select, fetches every row; throws DatabaseError
     void close(); // does nothing when closed
     bool active() const;
 
@@ -103,15 +105,15 @@ private:
     jet::Value currentValue(int column) const;
     void setPendingInteger(int column, qint32 value);
     void requireActive() const;
+    void postNewRow(jet::Database& db);
+    void postChangedRow(jet::Database& db);
 
     Connection* connection_ = nullptr;
     QString sql_;
     bool active_ = false;
-    bool everOpened_ = false;
-    bool bof_ = false;
-    bool eof_ = false;
-    int current_ = -1; // 0-based index into table_.rows
-    jet::Table table_;
+    Cursor cursor_;
+    jet::Table table_; // rows in the select's order
+    int keyColumn_ = -1;
 
     enum class EditState { None, Edit, Insert };
     EditState editState_ = EditState::None;

@@ -1,0 +1,54 @@
+#include "dataset.h"
+
+#include <limits>
+
+namespace dataset {
+
+QString Field::name() const {
+    return query_->table_.columns[size_t(column_)].name;
+}
+
+jet::Value Field::value() const {
+    return query_->currentValue(column_);
+}
+
+QString Field::asString() const {
+    return value().asText();
+}
+
+qint32 Field::asInteger() const {
+    const jet::Value v = value();
+    switch (v.kind()) {
+    case jet::Value::Kind::Null:
+        return 0;
+    case jet::Value::Kind::Boolean:
+    case jet::Value::Kind::Integer:
+        if (v.toInteger() >= std::numeric_limits<qint32>::min() &&
+            v.toInteger() <= std::numeric_limits<qint32>::max())
+            return qint32(v.toInteger());
+        break;
+    default:
+        break;
+    }
+    throw DatabaseError(("字段 " + name() + " 的值不是整数。").toStdString());
+}
+
+QByteArray Field::asBytes() const {
+    const jet::Value v = value();
+    switch (v.kind()) {
+    case jet::Value::Kind::Null:
+        return QByteArray();
+    case jet::Value::Kind::Bytes:
+        return v.toBytes();
+    case jet::Value::Kind::Text:
+        return v.toText().toUtf8();
+    default:
+        return v.asText().toUtf8();
+    }
+}
+
+void Field::setInteger(qint32 v) {
+    query_->setPendingInteger(column_, v);
+}
+
+} // namespace dataset
