@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QRect>
 #include <QWidget>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // Base class of the program's windows. A window is laid out in pixels for a
@@ -14,6 +15,7 @@ public:
     static constexpr int DesignWidth = 1024;
     static constexpr int DesignHeight = 768;
 
+    // The window is always a top-level window; the owner only owns it.
     explicit TfmForm(QWidget* owner = nullptr);
 
     double HorzScale = 1.0;
@@ -34,13 +36,27 @@ protected:
     // creation handler.
     void Create();
 
+    // Gives a control its new bounds in one call. A window may override it
+    // to refuse bounds by throwing; the adaptation then stops there.
+    virtual void SetControlBounds(QWidget* control, const QRect& bounds);
+
 private:
+    // A control's rectangle as left, top, right, bottom; right = left + width
+    // and bottom = top + height.
+    struct Bounds {
+        std::int32_t left;
+        std::int32_t top;
+        std::int32_t right;
+        std::int32_t bottom;
+    };
+
     void ComputeScales();
     void ScaleFonts();
     void CollectBounds(QWidget* control);
     void ApplyBounds(QWidget* control);
 
+    // Values shared by the steps of one adaptation only.
     double FontScale_ = 1.0;
-    std::vector<QRect> bounds_;
+    std::vector<Bounds> bounds_;
     std::size_t index_ = 0;
 };
