@@ -1,0 +1,195 @@
+#include "bank_builder.h"
+
+#include "bank_contents.h"
+#include "file_output.h"
+#include "png_check.h"
+#include "tool_error.h"
+
+#include "jet/error.h"
+#include "jet/writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace bank {
+
+namespace {
+
+constexpr int kTextLength = 255;
+constexpr int kMaxPasswordLength = 20;
+
+QString atLine(const AnswerRecord& r) {
+    return QStringLiteral("answers.csv 第 %1 行：").arg(r.line);
+}
+
+qint32 parseSn(const AnswerRecord& r) {
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]{1,10}$"));
+    bool ok = false;
+    const qint64 n = r.sn.toLongLong(&ok);
+    if (!digits.match(r.sn).hasMatch() || !ok || n < INT32_MIN || n > INT32_MAX)
+        throw ToolError(atLine(r) + QStringLiteral("sn \"%1\" 不是 32 位整数。").arg(r.sn));
+    return qint32(n);
+}
+
+// A picture name must stay inside the source folder.
+QString picturePath(const QDir& dir, const AnswerRecord& r) {
+    const QString clean = QDir::cleanPath(r.file);
+    if (QDir::isAbsolutePath(r.file) || clean == QLatin1String("..") ||
+        clean.startsWith(QLatin1String("../")) || r.file.contains(QLatin1Char('\\')))
+        throw ToolError(atLine(r) +
+                        QStringLiteral("图片文件名 %1 必须是题目文件夹里的相对路径。").arg(r.file));
+    const QString path = dir.filePath(clean);
+    if (!QFileInfo(path).isFile())
+        throw ToolError(atLine(r) + QStringLiteral("找不到图片文件 %1。").arg(r.file));
+    return path;
+}
+
+jet::Value pictureValue(const QDir& dir, const AnswerRecord& r) {
+    if (r.file.isEmpty())
+        return jet::Value::null();
+    const QByteArray bytes = readWholeFile(picturePath(dir, r));
+    if (!decodedPngSize(bytes).valid)
+        throw ToolError(atLine(r) + QStringLiteral("%1 不是有效的 PNG 图片。").arg(r.file));
+    return jet::Value::bytes(bytes);
+}
+
+void checkText(const QString& what, const QString& text) {
+    if (text.size() > kTextLength)
+        throw ToolError(QStringLiteral("%1太长（最多 %2 个字符）。").arg(what).arg(kTextLength));
+}
+
+std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
+    const QDir dir(request.sourceDir);
+    const QString csvPath = dir.filePath(QStringLiteral("answers.csv"));
+    if (!QFileInfo(csvPath).isFile())
+        throw ToolError(QStringLiteral("找不到 %1。").arg(csvPath));
+    std::vector<AnswerRecord> records;
+    try {
+        records = parseAnswersCsv(readWholeFile(csvPath));
+    } catch (const CsvError& e) {
+        throw ToolError(QStringLiteral("answers.csv 第 %1 行：%2").arg(e.line()).arg(e.text()));
+    }
+
+    jet::TableDefinition questions;
+    questions.name = QString::fromLatin1(kQuestionTable);
+    questions.columns = {{QStringLiteral("sn"), jet::ColumnType::LongInteger, 0},
+                         {QStringLiteral("pic"), jet::ColumnType::OleObject, 0},
+                         {QStringLiteral("answer"), jet::ColumnType::Text, kTextLength}};
+    QSet<qint32> seen;
+    for (const AnswerRecord& r : records) {
+        const qint32 sn = parseSn(r);
+        if (seen.contains(sn))
+            throw ToolError(atLine(r) + QStringLiteral("sn %1 重复。").arg(sn));
+        seen.insert(sn);
+        if (r.answer && r.answer->size() > kTextLength)
+            throw ToolError(atLine(r) +
+                            QStringLiteral("答案太长（最多 %1 个字符）。").arg(kTextLength));
+        questions.rows.push_back({jet::Value::integer(sn), pictureValue(dir, r),
+                                  r.answer ? jet::Value::text(*r.answer) : jet::Value::null()});
+    }
+
+    checkText(QStringLiteral("组别"), request.group);
+    checkText(QStringLiteral("版本"), request.version);
+    jet::TableDefinition version;
+    version.name = QString::fromLatin1(kVersionTable);
+    version.columns = {{QStringLiteral("VerID"), jet::ColumnType::LongInteger, 0},
+                       {QStringLiteral("GroupName"), jet::ColumnType::Text, kTextLength},
+                       {QStringLiteral("LibraryVersion"), jet::ColumnType::Text, kTextLength}};
+    version.rows.push_back({jet::Value::integer(1), jet::Value::text(request.group),
+                            jet::Value::text(request.version)});
+
+    jet::TableDefinition progress;
+    progress.name = QString::fromLatin1(kProgressTable);
+    progress.columns = {{QStringLiteral("userid"), jet::ColumnType::LongInteger, 0},
+                        {QStringLiteral("CompleteNum"), jet::ColumnType::LongInteger, 0}};
+    progress.rows.push_back({jet::Value::integer(1), jet::Value::integer(1)});
+
+    return {questions, version, progress};
+}
+
+void checkPassword(const QString& password) {
+    if (password.size() > kMaxPasswordLength)
+        throw ToolError(
+            QStringLiteral("数据库密码太长（最多 %1 个字符）。").arg(kMaxPasswordLength));
+    for (const QChar c : password) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw ToolError(QStringLiteral("数据库密码中有控制字符。"));
+    }
+}
+
+// The temporary file in the target folder; removed unless it was renamed.
+class TemporaryBank {
+public:
+    explicit TemporaryBank(const QString& output) {
+        const QFileInfo info(output);
+        QTemporaryFile file(info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() +
+                                                        QStringLiteral(".XXXXXX.tmp")));
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw ToolError(
+                QStringLiteral("无法在文件夹 %1 中建立临时文件。").arg(info.absolutePath()));
+        path_ = file.fileName();
+    }
+    ~TemporaryBank() {
+        if (!path_.isEmpty())
+            QFile::remove(path_);
+    }
+    TemporaryBank(const TemporaryBank&) = delete;
+    TemporaryBank& operator=(const TemporaryBank&) = delete;
+
+    QString path() const { return path_; }
+
+    void moveTo(const QString& output, bool replace) {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                         QFile::ReadOther);
+        bool moved = false;
+        if (replace)
+            moved = std::rename(QFile::encodeName(path_).constData(),
+                                QFile::encodeName(output).constData()) == 0;
+        else
+            moved = QFile::rename(path_, output); // never replaces an existing file
+        if (!moved) {
+            if (!replace && QFileInfo::exists(output))
+                throw ToolError(
+                    QStringLiteral("文件 %1 已经存在；要覆盖请加 --force。").arg(output));
+            throw ToolError(QStringLiteral("无法把题库写到 %1。").arg(output));
+        }
+        path_.clear();
+    }
+
+private:
+    QString path_;
+};
+
+} // namespace
+
+int buildBank(const BuildRequest& request) {
+    const QFileInfo out(request.output);
+    if (out.isDir())
+        throw ToolError(QStringLiteral("%1 是一个文件夹。").arg(request.output));
+    if (out.exists() && !request.force)
+        throw ToolError(
+            QStringLiteral("文件 %1 已经存在；要覆盖请加 --force。").arg(request.output));
+    if (!out.absoluteDir().exists())
+        throw ToolError(QStringLiteral("文件夹 %1 不存在。").arg(out.absolutePath()));
+    checkPassword(request.password);
+
+    const std::vector<jet::TableDefinition> tables = bankTables(request);
+
+    TemporaryBank temporary(request.output);
+    try {
+        jet::createDatabase(temporary.path(), tables, request.password);
+    } catch (const jet::Error& e) {
+        throw ToolError(QStringLiteral("无法写出题库：%1").arg(QString::fromUtf8(e.what())));
+    }
+    temporary.moveTo(request.output, request.force);
+    return int(tables.front().rows.size());
+}
+
+} // namespace bank

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "jet/database.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace bank {
+
+// The names the program relies on.
+extern const char* const kQuestionTable;
+extern const char* const kVersionTable;
+extern const char* const kProgressTable;
+
+struct Question {
+    int number = 0; // 1-based position in ascending sn order
+    jet::Value sn;
+    jet::Value picture;
+    jet::Value answer;
+};
+
+// Opens a bank; a failure becomes a ToolError naming the file (never the password).
+std::unique_ptr<jet::Database> openBank(const QString& path, jet::Database::Mode mode,
+                                        const QString& password);
+
+// Whether the bank has the table, case-insensitively as Jet names go.
+bool hasTable(const jet::Database& db, const QString& name);
+
+// Reads a table; a missing table or column becomes a ToolError.
+jet::Table readTableWith(const jet::Database& db, const QString& table, const QStringList& columns);
+
+// Row indexes of `table` ordered by ascending `keyColumn`, as "order by ...
+// ASC" orders them: Null first, numbers by value, texts without regard to
+// case, equal keys in storage order.
+std::vector<int> rowsInKeyOrder(const jet::Table& table, int keyColumn);
+
+// Every question in question-number order. Throws ToolError when pictures1
+// or one of its columns is missing.
+std::vector<Question> readQuestions(const jet::Database& db);
+
+struct VersionLine {
+    jet::Value group;
+    jet::Value version;
+};
+// The first VersionInfo row by VerID; Null values when there is no row.
+VersionLine readVersion(const jet::Database& db);
+
+struct ProgressRow {
+    bool exists = false;
+    jet::RowLocation location;
+    jet::Value completeNum;
+};
+// The first UserInfo row by userid.
+ProgressRow readProgress(const jet::Database& db);
+
+// "(无)" for Null, otherwise the value as text.
+QString displayText(const jet::Value& value);
+
+} // namespace bank

@@ -1,0 +1,70 @@
+#include "bank_builder.h"
+#include "commands.h"
+#include "console.h"
+#include "password_source.h"
+
+#include "tool_error.h"
+
+#include <QDate>
+#include <QDir>
+
+namespace bank {
+
+namespace {
+
+int runBuild(const ParsedArguments& args) {
+    if (!args.hasValue(QStringLiteral("-o")))
+        throw UsageError(QStringLiteral("缺少 -o BANK（要生成的题库文件）。"));
+    BuildRequest request;
+    request.sourceDir = args.positional.at(0);
+    request.output = args.value(QStringLiteral("-o"));
+    request.force = args.has(QStringLiteral("--force"));
+    request.group = args.hasValue(QStringLiteral("--group")) ? args.value(QStringLiteral("--group"))
+                                                             : QStringLiteral("初级组");
+    request.version = args.hasValue(QStringLiteral("--version"))
+                          ? args.value(QStringLiteral("--version"))
+                          : QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    request.password =
+        resolvePassword(args.value(QStringLiteral("--password-file")), request.output);
+    const int count = buildBank(request);
+    printOut(QStringLiteral("已生成题库 %1：%2 道题，%3。")
+                 .arg(QDir::toNativeSeparators(request.output))
+                 .arg(count)
+                 .arg(request.password.isEmpty() ? QStringLiteral("没有数据库密码")
+                                                 : QStringLiteral("有数据库密码")));
+    return ExitOk;
+}
+
+} // namespace
+
+Command buildCommand() {
+    Command c;
+    c.name = QStringLiteral("build");
+    c.syntax.valueOptions = {QStringLiteral("-o"), QStringLiteral("--password-file"),
+                             QStringLiteral("--group"), QStringLiteral("--version")};
+    c.syntax.flags = {QStringLiteral("--force")};
+    c.syntax.minPositional = c.syntax.maxPositional = 1;
+    c.usage = QStringLiteral("chengxiu-bank build DIR -o BANK [--password-file F] [--group TEXT] "
+                             "[--version TEXT] [--force]");
+    c.help = QStringLiteral(
+        "用 DIR/answers.csv 和它列出的 PNG 图片生成一个新题库：表 pictures1（sn、pic、\n"
+        "answer）、VersionInfo（VerID、GroupName、LibraryVersion）和 UserInfo（userid、\n"
+        "CompleteNum，一行，练习进度为 1）。\n"
+        "\n"
+        "answers.csv：UTF-8，RFC 4180 格式，第一行为 sn,file,answer；sn 为整数，不可\n"
+        "重复；file 为 DIR 中的图片文件名（空表示没有图片）；answer 不加引号的空值\n"
+        "表示没有答案 (Null)，\"\" 表示空文字，空格和大小写按原样保存。\n"
+        "\n"
+        "  -o BANK             要生成的题库文件。\n"
+        "  --group TEXT        组别，默认为 初级组。\n"
+        "  --version TEXT      版本，默认为今天的日期 (yyyyMMdd)。\n"
+        "  --force             覆盖已有的文件（否则拒绝）。\n"
+        "  --password-file F   数据库密码取 F 的第一行；没有给出时取 BANK 所在文件夹里\n"
+        "                      data.ini 的 [bank] DatabasePassword；都没有时不设密码。\n"
+        "\n"
+        "题库先写到目标文件夹里的临时文件，完成后才改名为 BANK；失败时不留下任何文件。\n");
+    c.run = runBuild;
+    return c;
+}
+
+} // namespace bank

@@ -1,0 +1,148 @@
+#include "bank_contents.h"
+#include "commands.h"
+#include "console.h"
+#include "password_source.h"
+#include "picture_info.h"
+
+#include "jet/error.h"
+#include "tool_error.h"
+
+#include <QSet>
+
+namespace bank {
+
+namespace {
+
+constexpr int kExamSize = 20;
+
+struct TableNeed {
+    const char* table;
+    QStringList columns;
+};
+
+bool isIntegerColumn(jet::ColumnType t) {
+    return t == jet::ColumnType::Byte || t == jet::ColumnType::Integer ||
+           t == jet::ColumnType::LongInteger;
+}
+
+// Tables and columns; returns false when the questions cannot be read.
+bool checkStructure(const jet::Database& db, QStringList& problems) {
+    const TableNeed needs[] = {
+        {kQuestionTable, {QStringLiteral("sn"), QStringLiteral("pic"), QStringLiteral("answer")}},
+        {kVersionTable,
+         {QStringLiteral("VerID"), QStringLiteral("GroupName"), QStringLiteral("LibraryVersion")}},
+        {kProgressTable, {QStringLiteral("userid"), QStringLiteral("CompleteNum")}},
+    };
+    bool questionsReadable = true;
+    for (const TableNeed& need : needs) {
+        const QString name = QString::fromLatin1(need.table);
+        const bool isQuestions = qstrcmp(need.table, kQuestionTable) == 0;
+        if (!hasTable(db, name)) {
+            problems << QStringLiteral("缺少表 %1。").arg(name);
+            questionsReadable = questionsReadable && !isQuestions;
+            continue;
+        }
+        jet::Table t;
+        try {
+            t = db.readTable(name);
+        } catch (const jet::Error& e) {
+            problems << QStringLiteral("无法读取表 %1：%2").arg(name, QString::fromUtf8(e.what()));
+            questionsReadable = questionsReadable && !isQuestions;
+            continue;
+        }
+        for (const QString& column : need.columns) {
+            if (t.columnIndex(column) < 0) {
+                problems << QStringLiteral("表 %1 缺少列 %2。").arg(name, column);
+                questionsReadable = questionsReadable && !isQuestions;
+            }
+        }
+        const int completeNum = t.columnIndex(QStringLiteral("CompleteNum"));
+        if (name == QLatin1String(kProgressTable) && completeNum >= 0 &&
+            !isIntegerColumn(t.columns[size_t(completeNum)].type))
+            problems << QStringLiteral("表 %1 的列 CompleteNum 不是整数列，程序无法保存练习进度。")
+                            .arg(name);
+    }
+    return questionsReadable;
+}
+
+QString pictureProblem(const PictureInfo& pic) {
+    switch (pic.kind) {
+    case PictureInfo::Kind::Png:
+        return QString();
+    case PictureInfo::Kind::Empty:
+        return QStringLiteral("图片是空的。");
+    case PictureInfo::Kind::Null:
+        return QStringLiteral("没有图片。");
+    case PictureInfo::Kind::Invalid:
+        break;
+    }
+    return QStringLiteral("图片不是有效的 PNG 图片。");
+}
+
+void checkQuestions(const std::vector<Question>& questions, QStringList& problems) {
+    if (int(questions.size()) < kExamSize)
+        problems << QStringLiteral("只有 %1 道题；模拟考试要抽 %2 道，至少需要 %2 道题。")
+                        .arg(questions.size())
+                        .arg(kExamSize);
+    QSet<QString> seenSn;
+    static const QStringList letters = {QStringLiteral("A"), QStringLiteral("B"),
+                                        QStringLiteral("C"), QStringLiteral("D")};
+    for (const Question& q : questions) {
+        const QString at =
+            QStringLiteral("第 %1 题 (sn=%2)：").arg(q.number).arg(displayText(q.sn));
+        if (q.sn.isNull())
+            problems << at + QStringLiteral("sn 是空值，题目顺序不确定。");
+        else if (seenSn.contains(q.sn.asText()))
+            problems << at + QStringLiteral("sn 与前一题重复，题目顺序不确定。");
+        seenSn.insert(q.sn.asText());
+
+        const QString picture = pictureProblem(inspectPicture(q.picture));
+        if (!picture.isEmpty())
+            problems << at + picture;
+        if (q.answer.isNull())
+            problems << at + QStringLiteral("没有答案。");
+        else if (!letters.contains(q.answer.asText()))
+            problems
+                << at + QStringLiteral("答案 \"%1\" 不是 A、B、C、D 之一。").arg(q.answer.asText());
+    }
+}
+
+int runCheck(const ParsedArguments& args) {
+    const QString path = args.positional.at(0);
+    const auto db = openBank(path, jet::Database::Mode::ReadOnly,
+                             resolvePassword(args.value(QStringLiteral("--password-file")), path));
+    QStringList problems;
+    int count = -1;
+    if (checkStructure(*db, problems)) {
+        const std::vector<Question> questions = readQuestions(*db);
+        count = int(questions.size());
+        checkQuestions(questions, problems);
+    }
+    if (problems.isEmpty()) {
+        printOut(QStringLiteral("题库可以使用：%1 道题。").arg(count));
+        return ExitOk;
+    }
+    for (const QString& p : problems)
+        printOut(p);
+    printErr(QStringLiteral("题库有 %1 处问题。").arg(problems.size()));
+    return ExitProblem;
+}
+
+} // namespace
+
+Command checkCommand() {
+    Command c;
+    c.name = QStringLiteral("check");
+    c.syntax.valueOptions = {QStringLiteral("--password-file")};
+    c.syntax.minPositional = c.syntax.maxPositional = 1;
+    c.usage = QStringLiteral("chengxiu-bank check BANK [--password-file F]");
+    c.help =
+        QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 20 道题（模拟考试\n"
+                       "抽 20 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一。\n"
+                       "没有问题时退出码为 0；否则每个问题输出一行（写明题号），退出码为 1。\n") +
+        passwordHelp();
+    c.run = runCheck;
+    return c;
+}
+
+} // namespace bank

@@ -1,0 +1,96 @@
+#include "bank_contents.h"
+#include "commands.h"
+#include "console.h"
+#include "password_source.h"
+#include "picture_info.h"
+
+#include "tool_error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace bank {
+
+namespace {
+
+QJsonValue jsonKey(const jet::Value& v) {
+    if (v.isNull())
+        return QJsonValue(QJsonValue::Null);
+    if (v.kind() == jet::Value::Kind::Integer)
+        return QJsonValue(v.toInteger());
+    return QJsonValue(v.asText());
+}
+
+QJsonObject questionJson(const Question& q, const PictureInfo& pic) {
+    const bool png = pic.kind == PictureInfo::Kind::Png;
+    const bool stored = pic.kind != PictureInfo::Kind::Null;
+    return QJsonObject{
+        {QStringLiteral("number"), q.number},
+        {QStringLiteral("sn"), jsonKey(q.sn)},
+        {QStringLiteral("answer"),
+         q.answer.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(q.answer.asText())},
+        {QStringLiteral("picture"), pic.kindName()},
+        {QStringLiteral("width"), png ? QJsonValue(pic.width) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("height"), png ? QJsonValue(pic.height) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("bytes"),
+         stored ? QJsonValue(qint64(pic.bytes.size())) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("sha256"),
+         stored ? QJsonValue(pic.sha256()) : QJsonValue(QJsonValue::Null)},
+    };
+}
+
+QString questionLine(const Question& q, const PictureInfo& pic) {
+    QString answer = q.answer.isNull() ? QStringLiteral("(无)")
+                                       : QLatin1Char('"') + q.answer.asText() + QLatin1Char('"');
+    QString line = QStringLiteral("%1  sn=%2  答案=%3  图片=%4")
+                       .arg(q.number, 4)
+                       .arg(displayText(q.sn), answer, pic.kindName());
+    if (pic.kind == PictureInfo::Kind::Png)
+        line += QStringLiteral(" %1x%2").arg(pic.width).arg(pic.height);
+    if (pic.kind != PictureInfo::Kind::Null)
+        line += QStringLiteral("  %1 字节  sha256=%2").arg(pic.bytes.size()).arg(pic.sha256());
+    return line;
+}
+
+int runList(const ParsedArguments& args) {
+    const QString path = args.positional.at(0);
+    const auto db = openBank(path, jet::Database::Mode::ReadOnly,
+                             resolvePassword(args.value(QStringLiteral("--password-file")), path));
+    const std::vector<Question> questions = readQuestions(*db);
+    const bool json = args.has(QStringLiteral("--json"));
+    QJsonArray array;
+    for (const Question& q : questions) {
+        const PictureInfo pic = inspectPicture(q.picture);
+        if (json)
+            array.append(questionJson(q, pic));
+        else
+            printOut(questionLine(q, pic));
+    }
+    if (json)
+        writeOut(QJsonDocument(array).toJson(QJsonDocument::Indented));
+    return ExitOk;
+}
+
+} // namespace
+
+Command listCommand() {
+    Command c;
+    c.name = QStringLiteral("list");
+    c.syntax.valueOptions = {QStringLiteral("--password-file")};
+    c.syntax.flags = {QStringLiteral("--json")};
+    c.syntax.minPositional = c.syntax.maxPositional = 1;
+    c.usage = QStringLiteral("chengxiu-bank list BANK [--json] [--password-file F]");
+    c.help =
+        QStringLiteral("按题号（sn 从小到大）列出每道题：题号、sn、答案（按原样）、图片类型\n"
+                       "（png、empty 空、null 无、invalid 无效）、有效 PNG 的宽和高、字节数和\n"
+                       "SHA-256。只有能被程序的 PNG 解码器完整解码的图片才算 png。\n"
+                       "\n"
+                       "  --json    以 JSON 数组输出，每题一个对象，键为 number、sn、answer、\n"
+                       "            picture、width、height、bytes、sha256。\n") +
+        passwordHelp();
+    c.run = runList;
+    return c;
+}
+
+} // namespace bank

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "command_line.h"
+
+#include <QString>
+#include <functional>
+
+namespace bank {
+
+struct Command {
+    QString name;
+    CommandSyntax syntax;
+    QString usage;                                  // one line: "chengxiu-bank info BANK [--json]"
+    QString help;                                   // the rest of --help
+    std::function<int(const ParsedArguments&)> run; // returns the exit code; may throw
+};
+
+Command infoCommand();
+Command listCommand();
+Command exportCommand();
+Command buildCommand();
+Command progressCommand();
+Command checkCommand();
+
+// Text shared by the help of every command that opens a bank.
+QString passwordHelp();
+
+} // namespace bank
