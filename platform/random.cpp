@@ -5,8 +5,7 @@
 namespace rtl {
 
 // PCG32 (O'Neill): small, fast, and good enough for drawing exam questions.
-void RandomGenerator::seed(quint32 s)
-{
+void RandomGenerator::seed(quint32 s) {
     state_ = 0;
     inc_ = (quint64(s) << 1u) | 1u;
     next32();
@@ -14,8 +13,7 @@ void RandomGenerator::seed(quint32 s)
     next32();
 }
 
-quint32 RandomGenerator::next32()
-{
+quint32 RandomGenerator::next32() {
     const quint64 old = state_;
     state_ = old * 6364136223846793005ULL + inc_;
     const quint32 xorshifted = quint32(((old >> 18u) ^ old) >> 27u);
@@ -23,8 +21,9 @@ quint32 RandomGenerator::next32()
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
 }
 
-quint32 RandomGenerator::below(quint32 bound)
-{
+quint32 RandomGenerator::below(quint32 bound) {
+    if (bound == 0)
+        return 0; // no range to draw from
     // Reject the top part of the range that would favour small results.
     const quint32 threshold = (0u - bound) % bound;
     for (;;) {
@@ -35,17 +34,17 @@ quint32 RandomGenerator::below(quint32 bound)
 }
 
 namespace {
-SeedSource& source()
-{
+SeedSource& source() {
     static SeedSource s;
     return s;
 }
 } // namespace
 
-void setSeedSource(SeedSource s) { source() = std::move(s); }
+void setSeedSource(SeedSource s) {
+    source() = std::move(s);
+}
 
-quint32 clockSeed()
-{
+quint32 clockSeed() {
     if (source())
         return source()();
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
