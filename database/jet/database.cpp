@@ -1,0 +1,282 @@
+#include "database.h"
+
+#include "data_page.h"
+#include "error.h"
+#include "file_lock.h"
+#include "header.h"
+#include "mdb_reader.h"
+#include "page_file.h"
+#include "row_update.h"
+#include "table_definition.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace jet {
+
+using namespace detail;
+
+namespace {
+
+constexpr quint32 catalogDefinitionPage = 2;
+constexpr int minimumPages = 3; // header, global usage map, catalog definition
+
+std::string quoted(const QString& name) {
+    return ("“" + name + "”").toStdString();
+}
+
+[[noreturn]] void refuse(const std::string& what) {
+    throw Error(Error::Kind::Refused, "无法在原位写入：" + what + "，数据库文件未作任何改动。");
+}
+
+// Checks that `path` names an existing regular file, and reads its header.
+FileHeader checkedHeader(const QString& path, qint64* size) {
+    const QFileInfo info(path);
+    const std::string shown = QDir::toNativeSeparators(path).toStdString();
+    if (path.isEmpty() || !info.exists())
+        throw Error(Error::Kind::File, "找不到数据库文件：" + shown);
+    if (info.isDir())
+        throw Error(Error::Kind::File, "“" + shown + "”是一个文件夹，不是数据库文件。");
+    if (!info.isFile())
+        throw Error(Error::Kind::File, "“" + shown + "”不是普通文件，不能作为数据库打开。");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(Error::Kind::File, "无法读取数据库文件：" + shown);
+    *size = file.size();
+    if (*size == 0)
+        throw Error(Error::Kind::Format, "数据库文件是空的，不是 Access 数据库。");
+    const QByteArray page0 = file.read(4096);
+    FileHeader header = parseHeader(page0);
+    if (header.version >= 2)
+        throw Error(Error::Kind::Format,
+                    "不支持 ACCDB 格式（Access 2007 及以后）的数据库，只能打开 MDB 文件。");
+    if (*size % header.pageSize != 0 || *size / header.pageSize < minimumPages)
+        throw Error(Error::Kind::Format, "数据库文件不完整（可能被截断），无法打开。");
+    return header;
+}
+
+PageLayout layoutOf(const FileHeader& header) {
+    PageLayout layout;
+    layout.jet4 = header.version >= 1;
+    layout.pageSize = header.pageSize;
+    return layout;
+}
+
+// The catalog table's definition and page map must be sound before libmdb
+// walks them.
+void checkCatalog(const PageFile& file, const PageLayout& layout) {
+    const StoredTable catalog = readStoredTable(file, layout, catalogDefinitionPage);
+    pagesInUsageMap(file, layout, catalog.usageMap);
+}
+
+MdbReader::CatalogTable findTable(MdbReader& reader, const QString& name) {
+    for (const MdbReader::CatalogTable& t : reader.tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    throw Error(Error::Kind::NotFound, "数据库中没有名为" + quoted(name) + "的表。");
+}
+
+} // namespace
+
+int Table::columnIndex(const QString& columnName) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+class Database::Impl {
+public:
+    QString path;
+    Mode mode = Mode::ReadOnly;
+    FileHeader header;
+
+    // The header as the file holds it now; the file may have been replaced.
+    FileHeader currentHeader() const {
+        qint64 size = 0;
+        FileHeader now = checkedHeader(path, &size);
+        if (now.version != header.version || now.encodingKey != header.encodingKey)
+            throw Error(Error::Kind::Format, "数据库文件在打开之后被替换，请重新连接。");
+        return now;
+    }
+};
+
+std::unique_ptr<Database> Database::open(const QString& path, Mode mode, const QString& password) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = QFileInfo(path).absoluteFilePath();
+    impl->mode = mode;
+    qint64 size = 0;
+    impl->header = checkedHeader(impl->path, &size);
+    if (!passwordMatches(impl->header, password))
+        throw Error(Error::Kind::Password, "不是有效的密码。");
+
+    {
+        PageFile file(impl->path, PageFile::Access::Read, impl->header.pageSize,
+                      impl->header.encodingKey);
+        FileLock lock(file.descriptor(), FileLock::Kind::Shared);
+        checkCatalog(file, layoutOf(impl->header));
+        MdbReader reader(impl->path);
+        reader.tables();
+    }
+    return std::unique_ptr<Database>(new Database(std::move(impl)));
+}
+
+Database::Database(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+
+Database::~Database() = default;
+
+QString Database::path() const {
+    return d->path;
+}
+
+Database::Mode Database::mode() const {
+    return d->mode;
+}
+
+bool Database::isJet4() const {
+    return d->header.version >= 1;
+}
+
+QStringList Database::tableNames() const {
+    const FileHeader header = d->currentHeader();
+    PageFile file(d->path, PageFile::Access::Read, header.pageSize, header.encodingKey);
+    FileLock lock(file.descriptor(), FileLock::Kind::Shared);
+    checkCatalog(file, layoutOf(header));
+    MdbReader reader(d->path);
+    QStringList names;
+    for (const MdbReader::CatalogTable& t : reader.tables())
+        if (t.user)
+            names << t.name;
+    return names;
+}
+
+Table Database::readTable(const QString& name) const {
+    const FileHeader header = d->currentHeader();
+    const PageLayout layout = layoutOf(header);
+    PageFile file(d->path, PageFile::Access::Read, header.pageSize, header.encodingKey);
+    FileLock lock(file.descriptor(), FileLock::Kind::Shared);
+    checkCatalog(file, layout);
+    MdbReader reader(d->path);
+    const MdbReader::CatalogTable entry = findTable(reader, name);
+    const StoredTable stored = readStoredTable(file, layout, entry.definitionPage);
+    pagesInUsageMap(file, layout, stored.usageMap);
+
+    Table table;
+    table.name = entry.name;
+    for (const StoredColumn& c : stored.columns) {
+        Column column;
+        column.name = c.name;
+        column.type = c.type();
+        column.size = c.length;
+        column.indexed = c.indexed;
+        column.autoNumber = c.isAutoNumber();
+        table.columns.push_back(column);
+    }
+    table.rows = reader.readRows(entry, stored);
+    return table;
+}
+
+namespace {
+
+// Opens the file for writing and takes the exclusive lock; then finds the
+// table through the catalog and reads its definition with our own parser.
+class WriteSession {
+public:
+    WriteSession(const QString& path, const FileHeader& header, const QString& tableName)
+        : file_(path, PageFile::Access::ReadWrite, header.pageSize, header.encodingKey),
+          lock_(file_.descriptor(), FileLock::Kind::Exclusive) {
+        layout_.jet4 = header.version >= 1;
+        layout_.pageSize = header.pageSize;
+        if (!layout_.jet4)
+            refuse("不支持写入 Jet 3（Access 97）格式的数据库");
+        checkCatalog(file_, layout_);
+        MdbReader reader(path);
+        entry_ = findTable(reader, tableName);
+        table_ = readStoredTable(file_, layout_, entry_.definitionPage);
+    }
+
+    PageFile& file() { return file_; }
+    const StoredTable& table() const { return table_; }
+    const PageLayout& layout() const { return layout_; }
+
+    const StoredColumn& integerColumn(const QString& name) const {
+        const StoredColumn* column = table_.column(name);
+        if (!column)
+            throw Error(Error::Kind::NotFound,
+                        "表" + quoted(entry_.name) + "中没有名为" + quoted(name) + "的列。");
+        if (integerWidth(*column) == 0)
+            refuse("列" + quoted(column->name) + "不是整数列");
+        return *column;
+    }
+
+private:
+    PageFile file_;
+    FileLock lock_;
+    PageLayout layout_;
+    MdbReader::CatalogTable entry_;
+    StoredTable table_;
+};
+
+} // namespace
+
+void Database::setInteger(const QString& tableName, const RowLocation& row,
+                          const QString& columnName, std::optional<qint32> value) {
+    if (d->mode != Mode::Update)
+        refuse("数据库是以只读方式打开的");
+    if (!row.isValid())
+        refuse("行的位置无效");
+    const FileHeader header = d->currentHeader();
+    WriteSession session(d->path, header, tableName);
+    const StoredColumn& column = session.integerColumn(columnName);
+    if (column.indexed)
+        refuse("列" + quoted(column.name) + "带有索引，改动它需要同时改写索引");
+    if (row.page == 0 || row.page >= session.file().pageCount())
+        refuse("行的位置超出了数据库文件");
+
+    DataPage page(session.file().readPage(row.page), session.layout(), session.table().firstPage);
+    setIntegerInRow(page, row.slot, session.table(), column, value);
+    session.file().writePage(row.page, page.bytes());
+    session.file().sync();
+}
+
+RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
+                                std::optional<qint32> value) {
+    if (d->mode != Mode::Update)
+        refuse("数据库是以只读方式打开的");
+    const FileHeader header = d->currentHeader();
+    WriteSession session(d->path, header, tableName);
+    const StoredTable& table = session.table();
+    const StoredColumn& column = session.integerColumn(columnName);
+    if (table.logicalIndexes > 0 || table.realIndexes > 0)
+        refuse("表带有索引，添加行需要同时改写索引");
+    for (const StoredColumn& c : table.columns)
+        if (c.isAutoNumber())
+            refuse("表带有自动编号列");
+
+    const QByteArray row = rowWithSingleInteger(table, column, value);
+    for (quint32 number : pagesInUsageMap(session.file(), session.layout(), table.usageMap)) {
+        const QByteArray bytes = session.file().readPage(number);
+        if (quint8(bytes[0]) != PageLayout::dataPageType ||
+            le32(bytes, PageLayout::owningTableOffset) != table.firstPage)
+            continue;
+        DataPage page(bytes, session.layout(), table.firstPage);
+        int slot = -1;
+        if (!page.addRow(row, &slot))
+            continue;
+
+        QByteArray definition = session.file().readPage(table.firstPage);
+        putLe32(definition, session.layout().tdefRowCount(), table.rowCount + 1);
+        session.file().writePage(number, page.bytes());
+        session.file().sync();
+        session.file().writePage(table.firstPage, definition);
+        session.file().sync();
+        RowLocation location;
+        location.page = number;
+        location.slot = slot;
+        return location;
+    }
+    refuse("表的数据页上没有空间容纳新行");
+}
+
+} // namespace jet

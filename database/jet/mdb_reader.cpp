@@ -1,0 +1,264 @@
+#include "mdb_reader.h"
+
+#include "error.h"
+#include "page_layout.h"
+#include "table_definition.h"
+#include "text_codec.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <mdbtools.h>
+#include <set>
+
+namespace jet::detail {
+
+namespace {
+
+[[noreturn]] void damaged(const char* what) {
+    throw Error(Error::Kind::Format, std::string("数据库文件已损坏：") + what + "。");
+}
+
+struct HandleCloser {
+    void operator()(MdbHandle* h) const { mdb_close(h); }
+};
+struct TableFreer {
+    void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
+};
+using HandlePtr = std::unique_ptr<MdbHandle, HandleCloser>;
+using TablePtr = std::unique_ptr<MdbTableDef, TableFreer>;
+
+constexpr quint32 longValueInline = 0x80000000u;
+constexpr quint32 longValueSinglePage = 0x40000000u;
+constexpr quint32 longValueLengthMask = 0x3fffffffu;
+constexpr int longValueHeaderSize = 12;
+
+quint32 get32(const unsigned char* p) {
+    return qFromLittleEndian<quint32>(p);
+}
+
+// One row of a long-value (LVAL) page, located and checked by libmdb.
+QByteArray longValueRow(MdbHandle* mdb, quint32 pageRow) {
+    void* buf = nullptr;
+    int start = 0;
+    size_t length = 0;
+    if (pageRow >> 8 == 0 || mdb_find_pg_row(mdb, int(pageRow), &buf, &start, &length) != 0)
+        damaged("长数据（备注或 OLE 对象）的位置无效");
+    const auto* page = static_cast<const unsigned char*>(buf);
+    const int rows =
+        int(page[mdb->fmt->row_count_offset] | page[mdb->fmt->row_count_offset + 1] << 8);
+    if (page[0] != PageLayout::dataPageType || std::memcmp(page + 4, "LVAL", 4) != 0 ||
+        int(pageRow & 0xff) >= rows || start < 0 || start + qint64(length) > mdb->fmt->pg_size)
+        damaged("长数据页不符合格式");
+    return QByteArray(reinterpret_cast<const char*>(page) + start, int(length));
+}
+
+// The complete bytes of a memo or OLE value whose 12-byte header lies in the
+// current page at `start`, `size` bytes in all.
+QByteArray readLongValue(MdbHandle* mdb, int start, int size) {
+    if (size == 0)
+        return QByteArray("");
+    if (size < longValueHeaderSize)
+        damaged("长数据的字段头不完整");
+    const unsigned char* header = mdb->pg_buf + start;
+    const quint32 word = get32(header);
+    const quint32 declared = word & longValueLengthMask;
+    const quint32 pageRow = get32(header + 4);
+
+    if (word & longValueInline)
+        return QByteArray(reinterpret_cast<const char*>(header) + longValueHeaderSize,
+                          size - longValueHeaderSize);
+    if (word & longValueSinglePage) {
+        const QByteArray row = longValueRow(mdb, pageRow);
+        return row.left(int(std::min<quint32>(declared, quint32(row.size()))));
+    }
+    // A chain of rows, each starting with the page and row of the next.
+    QByteArray value;
+    std::set<quint32> visited;
+    quint32 next = pageRow;
+    while (next != 0 && quint32(value.size()) < declared) {
+        if (!visited.insert(next).second)
+            damaged("长数据的页链循环");
+        const QByteArray row = longValueRow(mdb, next);
+        if (row.size() < 4)
+            damaged("长数据页不符合格式");
+        next = get32(reinterpret_cast<const unsigned char*>(row.constData()));
+        value += row.mid(4);
+    }
+    if (quint32(value.size()) > declared)
+        value.truncate(int(declared));
+    if (value.isNull())
+        value = QByteArray("");
+    return value;
+}
+
+QDateTime jetDateTime(double days) {
+    // Days since 1899-12-30; the fraction is the time of day, also for
+    // dates before 1899-12-30.
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return QDateTime();
+    const double whole = std::trunc(days);
+    const qint64 ms = std::llround(std::fabs(days - whole) * 86400000.0);
+    const QDateTime midnight(QDate(1899, 12, 30).addDays(qint64(whole)), QTime(0, 0), Qt::UTC);
+    return midnight.addMSecs(ms);
+}
+
+QString guidText(const unsigned char* p) {
+    return QString::asprintf(
+        "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", p[3], p[2], p[1],
+        p[0], p[5], p[4], p[7], p[6], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
+}
+
+Value decodeField(MdbHandle* mdb, MdbColumn* col, const MdbField& field, bool jet4) {
+    const int type = col->col_type;
+    if (type == MDB_BOOL)
+        return Value::boolean(!field.is_null); // stored in the null mask
+    if (field.is_null)
+        return Value();
+    const int start = field.start;
+    const int size = field.siz;
+    if (start < 0 || size < 0 || start + size > mdb->fmt->pg_size)
+        damaged("行数据的位置不在页内");
+    const unsigned char* p = mdb->pg_buf + start;
+    auto need = [&](int n) {
+        if (size < n)
+            damaged("定长列的长度不符");
+    };
+    switch (type) {
+    case MDB_BYTE:
+        need(1);
+        return Value::integer(p[0]);
+    case MDB_INT:
+        need(2);
+        return Value::integer(qFromLittleEndian<qint16>(p));
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        need(4);
+        return Value::integer(qFromLittleEndian<qint32>(p));
+    case MDB_MONEY:
+        need(8);
+        return Value::real(double(qFromLittleEndian<qint64>(p)) / 10000.0);
+    case MDB_FLOAT: {
+        need(4);
+        const quint32 bits = qFromLittleEndian<quint32>(p);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return Value::real(double(f));
+    }
+    case MDB_DOUBLE:
+    case MDB_DATETIME: {
+        need(8);
+        const quint64 bits = qFromLittleEndian<quint64>(p);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return type == MDB_DOUBLE ? Value::real(d) : Value::dateTime(jetDateTime(d));
+    }
+    case MDB_TEXT:
+        return Value::text(decodeJetText(jet4, reinterpret_cast<const char*>(p), size));
+    case MDB_MEMO: {
+        const QByteArray bytes = readLongValue(mdb, start, size);
+        return Value::text(decodeJetText(jet4, bytes.constData(), int(bytes.size())));
+    }
+    case MDB_OLE:
+        return Value::bytes(readLongValue(mdb, start, size));
+    case MDB_REPID:
+        need(16);
+        return Value::text(guidText(p));
+    case MDB_NUMERIC: {
+        need(17);
+        char* text = mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec);
+        const double d = QByteArray(text).toDouble();
+        g_free(text);
+        return Value::real(d);
+    }
+    default:
+        return Value::bytes(QByteArray(reinterpret_cast<const char*>(p), size));
+    }
+}
+
+} // namespace
+
+struct MdbReader::Handle {
+    HandlePtr mdb;
+};
+
+MdbReader::MdbReader(const QString& path) : handle_(std::make_unique<Handle>()) {
+    handle_->mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+    if (!handle_->mdb)
+        throw Error(Error::Kind::Format, "无法打开数据库文件：这不是可以读取的 Access 数据库。");
+}
+
+MdbReader::~MdbReader() = default;
+
+std::vector<MdbReader::CatalogTable> MdbReader::tables() {
+    MdbHandle* mdb = handle_->mdb.get();
+    GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    if (!catalog || mdb->num_catalog == 0)
+        damaged("无法读取数据库的对象目录");
+    std::vector<CatalogTable> out;
+    for (guint i = 0; i < catalog->len; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+        if (entry->object_type != MDB_TABLE)
+            continue;
+        CatalogTable t;
+        t.name = QString::fromUtf8(entry->object_name);
+        t.definitionPage = quint32(entry->table_pg);
+        t.user = mdb_is_user_table(entry);
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTable& stored) {
+    MdbHandle* mdb = handle_->mdb.get();
+    MdbCatalogEntry* entry = nullptr;
+    for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
+        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (e->object_type == MDB_TABLE && e->table_pg == wanted.definitionPage &&
+            QString::fromUtf8(e->object_name) == wanted.name)
+            entry = e;
+    }
+    if (!entry)
+        throw Error(Error::Kind::NotFound, "数据库中找不到该表。");
+
+    TablePtr table(mdb_read_table(entry));
+    if (!table || !table->usage_map || table->map_sz < 5)
+        damaged("无法读取表定义");
+    if (!mdb_read_columns(table.get()) || table->num_cols != stored.columns.size())
+        damaged("无法读取表的列定义");
+    std::vector<MdbColumn*> columns;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        if (col->col_type != stored.columns[i].typeCode || col->col_num != stored.columns[i].number)
+            damaged("表的列定义前后不一致");
+        columns.push_back(col);
+    }
+
+    const bool jet4 = stored.layout.jet4;
+    std::vector<Row> rows;
+    std::vector<MdbField> fields(table->num_cols);
+    mdb_rewind_table(table.get());
+    while (mdb_fetch_row(table.get())) {
+        Row row;
+        row.location.page = table->cur_phys_pg;
+        row.location.slot = int(table->cur_row) - 1;
+        int start = 0;
+        size_t size = 0;
+        if (mdb_find_row(mdb, row.location.slot, &start, &size) != 0)
+            damaged("数据行的位置无效");
+        if (mdb_crack_row(table.get(), start & int(PageLayout::rowOffsetMask), size,
+                          fields.data()) < 0)
+            damaged("数据行不符合格式");
+        // Fixed-size values first: reading long values swaps libmdb's page
+        // buffers, though it restores the data page afterwards.
+        row.values.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i)
+            row.values.push_back(decodeField(mdb, columns[i], fields[i], jet4));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace jet::detail

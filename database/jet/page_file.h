@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace jet::detail {
+
+// Little-endian fields inside a page.
+inline quint32 le16(const QByteArray& b, int at) {
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
+}
+inline quint32 le32(const QByteArray& b, int at) {
+    return le16(b, at) | le16(b, at + 2) << 16;
+}
+inline void putLe16(QByteArray& b, int at, quint32 v) {
+    b[at] = char(v & 0xff);
+    b[at + 1] = char((v >> 8) & 0xff);
+}
+inline void putLe32(QByteArray& b, int at, quint32 v) {
+    putLe16(b, at, v & 0xffff);
+    putLe16(b, at + 2, v >> 16);
+}
+
+// The database file seen as numbered pages. Pages after page 0 are decoded
+// on reading and encoded on writing when the header carries an encoding key.
+// Owns its file descriptor.
+class PageFile {
+public:
+    enum class Access { Read, ReadWrite };
+
+    // Throws jet::Error(File) when the file cannot be opened.
+    PageFile(const QString& path, Access access, int pageSize, quint32 encodingKey);
+    ~PageFile();
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    int pageSize() const { return pageSize_; }
+    quint32 pageCount() const; // whole pages in the file now
+    int descriptor() const { return fd_; }
+
+    // Throws jet::Error(Format) for a page beyond the end of the file.
+    QByteArray readPage(quint32 number) const;
+    // One positioned write of the whole page; throws jet::Error(File).
+    void writePage(quint32 number, const QByteArray& page);
+    // Flushes written pages to the disk; throws jet::Error(File).
+    void sync();
+
+private:
+    int fd_ = -1;
+    int pageSize_;
+    quint32 encodingKey_;
+};
+
+} // namespace jet::detail

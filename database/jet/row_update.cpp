@@ -1,0 +1,152 @@
+#include "row_update.h"
+
+#include "data_page.h"
+#include "error.h"
+#include "page_file.h"
+#include "table_definition.h"
+
+namespace jet::detail {
+
+namespace {
+
+[[noreturn]] void refuse(const char* what) {
+    throw Error(Error::Kind::Refused,
+                std::string("无法在原位写入：") + what + "，数据库文件未作任何改动。");
+}
+
+void checkRange(const StoredColumn& column, qint32 v) {
+    if (column.type() == ColumnType::Byte && (v < 0 || v > 255))
+        refuse("数值超出字节型列的范围");
+    if (column.type() == ColumnType::Integer && (v < -32768 || v > 32767))
+        refuse("数值超出整型列的范围");
+}
+
+void putInteger(QByteArray& b, int at, int width, qint32 v) {
+    const quint32 u = quint32(v);
+    for (int i = 0; i < width; ++i)
+        b[at + i] = char((u >> (8 * i)) & 0xff);
+}
+
+int fixedAreaEnd(const StoredTable& table) {
+    int end = 0;
+    for (const StoredColumn& c : table.columns)
+        if (c.isFixed())
+            end = std::max(end, c.fixedOffset + c.length);
+    return end;
+}
+
+} // namespace
+
+int integerWidth(const StoredColumn& column) {
+    switch (column.type()) {
+    case ColumnType::Byte:
+        return 1;
+    case ColumnType::Integer:
+        return 2;
+    case ColumnType::LongInteger:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
+                     const StoredColumn& column, std::optional<qint32> value) {
+    const PageLayout& layout = table.layout;
+    const int width = integerWidth(column);
+    if (width == 0 || !column.isFixed() || column.length != width)
+        refuse("该列不是整数列");
+    if (value)
+        checkRange(column, *value);
+
+    const DataPage::Slot slot = page.slot(slotIndex);
+    if (slot.deleted || slot.overflow)
+        refuse("该行已删除或已移到别处");
+    QByteArray& b = page.bytes();
+    const int countSize = layout.rowColumnCountSize();
+    const int length = slot.length();
+    if (length < countSize + 1)
+        refuse("行的长度不符合格式");
+    const int rowColumns = int(layout.jet4 ? le16(b, slot.start) : quint8(b[slot.start]));
+    const int maskSize = (rowColumns + 7) / 8;
+    if (column.number >= rowColumns)
+        refuse("存储的行不包含该列");
+    if (countSize + maskSize > length)
+        refuse("行的空值位图不在行内");
+
+    // The fixed area ends where the variable data begins (first entry of the
+    // variable offset table, or the end-of-data entry when there is none).
+    int rowVarColumns = 0;
+    int fixedEnd = length - maskSize;
+    if (table.varColumns > 0) {
+        if (!layout.jet4)
+            refuse("不支持 Jet 3 格式的写入");
+        if (countSize + maskSize + 2 > length)
+            refuse("行的变长列表不在行内");
+        rowVarColumns = int(le16(b, slot.end - maskSize - 2));
+        const int tableBytes = 2 + 2 * (rowVarColumns + 1);
+        if (countSize + maskSize + tableBytes > length)
+            refuse("行的变长列表不在行内");
+        fixedEnd = int(le16(b, slot.end - maskSize - 4));
+        if (fixedEnd > length - maskSize - tableBytes)
+            refuse("行的变长数据位置不符");
+    }
+    if (rowVarColumns > rowColumns)
+        refuse("行的列数不符");
+
+    // Readers take the fixed columns in column-number order, as many as the
+    // row has fixed columns; the column must be among them.
+    int fixedRank = 0;
+    for (const StoredColumn& c : table.columns) {
+        if (&c == &column)
+            break;
+        if (c.isFixed())
+            ++fixedRank;
+    }
+    if (fixedRank >= rowColumns - rowVarColumns)
+        refuse("存储的行不包含该列");
+    const int at = countSize + column.fixedOffset;
+    if (at + width > fixedEnd)
+        refuse("列值不在行的定长区之内");
+
+    putInteger(b, slot.start + at, width, value.value_or(0));
+    const int maskByte = slot.end - maskSize + column.number / 8;
+    const char bit = char(1 << (column.number % 8));
+    b[maskByte] = value ? char(b[maskByte] | bit) : char(b[maskByte] & ~bit);
+}
+
+QByteArray rowWithSingleInteger(const StoredTable& table, const StoredColumn& column,
+                                std::optional<qint32> value) {
+    const PageLayout& layout = table.layout;
+    if (!layout.jet4)
+        refuse("不支持在 Jet 3 格式的表中添加行");
+    const int width = integerWidth(column);
+    if (width == 0 || !column.isFixed() || column.length != width)
+        refuse("该列不是整数列");
+    if (value)
+        checkRange(column, *value);
+
+    const int columns = table.maxColumns;
+    const int maskSize = (columns + 7) / 8;
+    const int fixedEnd = 2 + fixedAreaEnd(table);
+    QByteArray row(fixedEnd, '\0');
+    putLe16(row, 0, quint32(columns));
+    if (value)
+        putInteger(row, 2 + column.fixedOffset, width, *value);
+    if (table.varColumns > 0) {
+        // No variable data: end-of-data and every offset point just past
+        // the fixed area; offsets are stored last to first, then their count.
+        QByteArray trailer(2 + 2 * table.varColumns + 2, '\0');
+        for (int i = 0; i <= table.varColumns; ++i)
+            putLe16(trailer, 2 * i, quint32(fixedEnd));
+        putLe16(trailer, trailer.size() - 2, quint32(table.varColumns));
+        row += trailer;
+    }
+    QByteArray mask(maskSize, '\0');
+    if (value)
+        mask[column.number / 8] = char(1 << (column.number % 8));
+    row += mask;
+    return row;
+}
+
+} // namespace jet::detail

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "page_layout.h"
+#include "value.h"
+
+#include <QString>
+#include <vector>
+
+namespace jet::detail {
+
+class PageFile;
+
+// One column as its table definition stores it.
+struct StoredColumn {
+    QString name;
+    int typeCode = 0;
+    int number = 0;      // column number, also the column's bit in a row's null mask
+    int varIndex = 0;    // entry in a row's variable offset table
+    int fixedOffset = 0; // place in a row's fixed area
+    int length = 0;      // stored length in bytes
+    unsigned flags = 0;
+    bool indexed = false;
+
+    ColumnType type() const { return ColumnType(typeCode); }
+    bool isFixed() const { return flags & PageLayout::columnFixedFlag; }
+    bool isAutoNumber() const {
+        return flags & (PageLayout::columnAutoLongFlag | PageLayout::columnAutoGuidFlag);
+    }
+};
+
+// A table definition (TDEF) read and checked from its page chain.
+struct StoredTable {
+    PageLayout layout;
+    quint32 firstPage = 0;
+    quint32 rowCount = 0;
+    int tableType = 0;
+    int maxColumns = 0;
+    int varColumns = 0;
+    quint32 logicalIndexes = 0;
+    quint32 realIndexes = 0;
+    quint32 usageMap = 0;              // page (upper 24 bits) and row (low 8 bits)
+    quint32 freeSpaceMap = 0;          // likewise
+    std::vector<StoredColumn> columns; // ordered by column number
+
+    const StoredColumn* column(const QString& name) const; // case-insensitive
+};
+
+// Reads the definition starting at `page`; throws jet::Error(Format) when the
+// pages do not hold a sound table definition.
+StoredTable readStoredTable(const PageFile& file, const PageLayout& layout, quint32 page);
+
+} // namespace jet::detail
