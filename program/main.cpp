@@ -1,19 +1,22 @@
 #include "application.h"
+#include "fonts.h"
 #include "test_main.h"
 
 #include <QApplication>
+#include <QByteArray>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
+    // The layout is in pixels as designed; only the window's own adaptation
+    // to the screen rescales it.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
+
     QApplication app(argc, argv);
-    // Form_main is set inside the constructor, before any control is made.
-    TForm_main* window = new TForm_main();
-    if (ui::terminationRequested()) {
-        delete window;
+    ui::installFontSubstitutes();
+
+    MainWindowPtr window = CreateMainWindow();
+    if (ui::terminationRequested())
         return 0;
-    }
+
     window->showMaximized();
-    const int rc = app.exec();
-    delete window;
-    return rc;
+    return app.exec();
 }

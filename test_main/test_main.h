@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ScreenDistinguish.h"
+#include "controls.h"
 
 #include <QString>
+#include <memory>
 
-class QLabel;
-class QPushButton;
-class QLineEdit;
 class QEvent;
 class TImage;
 
@@ -24,20 +23,20 @@ public:
 
     // Controls, in creation order.
     TImage* Image1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label12 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label_ExerciseNum = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* Label8 = nullptr;
+    TLabel* Label9 = nullptr;
+    TLabel* Label10 = nullptr;
+    TLabel* Label11 = nullptr;
+    TLabel* Label12 = nullptr;
+    TLabel* Label13 = nullptr;
+    TLabel* Label_ExerciseNum = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn1 = nullptr;
     QPushButton* BitBtn3 = nullptr;
@@ -45,8 +44,8 @@ public:
     QPushButton* BitBtn6 = nullptr;
     QPushButton* BitBtn7 = nullptr;
     QLineEdit* Edit1 = nullptr;
-    QLineEdit* AnswerCells[20] = {};  // Edit2 ... Edit21, slot k at index k - 1
-    QLineEdit* NumberCells[20] = {};  // Edit22 ... Edit41
+    QLineEdit* AnswerCells[20] = {}; // Edit2 ... Edit21, slot k at index k - 1
+    QLineEdit* NumberCells[20] = {}; // Edit22 ... Edit41
     QPushButton* BitBtn8 = nullptr;
     QPushButton* BitBtn9 = nullptr;
     QPushButton* BitBtn10 = nullptr;
@@ -89,3 +88,15 @@ private:
 
 // Process-wide reference to the one main window; set before its construction begins.
 extern TForm_main* Form_main;
+
+// Frees a window made by CreateMainWindow.
+struct MainWindowDeleter {
+    void operator()(TForm_main* window) const;
+};
+using MainWindowPtr = std::unique_ptr<TForm_main, MainWindowDeleter>;
+
+// Makes the main window with Form_main referring to it from before its
+// construction begins: the storage is allocated first, Form_main is set to
+// it, and only then is the window constructed in that storage. Construction
+// loads the designed layout, adapts it to the screen and runs FormCreate.
+MainWindowPtr CreateMainWindow();
