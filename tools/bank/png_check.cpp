@@ -1,25 +1,18 @@
 #include "png_check.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "png_decode.h"
 
 namespace bank {
 
-// Interim: Qt's reader until the program's decoder is in place.
-PngSize decodedPngSize(const QByteArray& bytes) {
+PngSize decodedPngSize(const QByteArray& bytes)
+{
     PngSize size;
-    if (!bytes.startsWith("\x89PNG\r\n\x1a\n"))
-        return size;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QImage image = reader.read();
-    if (image.isNull())
+    const pic::PngDecodeResult result = pic::decodePng(bytes);
+    if (!result.ok())
         return size;
     size.valid = true;
-    size.width = image.width();
-    size.height = image.height();
+    size.width = result.image->width();
+    size.height = result.image->height();
     return size;
 }
 
