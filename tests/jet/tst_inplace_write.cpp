@@ -1,0 +1,284 @@
+#include "jet/database.h"
+#include "jet/error.h"
+#include "support_mdbtools.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace jet;
+
+namespace {
+
+const QString dateTest = QStringLiteral("DateTest");
+const QString idCol = QStringLiteral("IDCol");
+
+// Table rows without their storage places, for comparing contents.
+std::vector<std::vector<Value>> contents(const Table& t) {
+    std::vector<std::vector<Value>> out;
+    for (const Row& r : t.rows)
+        out.push_back(r.values);
+    return out;
+}
+
+// Marks slot `slot` of data page `page` deleted the way Access does (both
+// flag bits on the row offset), directly in the file.
+void markDeleted(const QString& path, quint32 page, int slot) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 at = qint64(page) * 4096 + 14 + 2 * slot;
+    QVERIFY(f.seek(at));
+    QByteArray entry = f.read(2);
+    const quint16 v = qFromLittleEndian<quint16>(entry.constData()) | 0xc000;
+    qToLittleEndian<quint16>(v, entry.data());
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(entry), qint64(2));
+}
+
+} // namespace
+
+class TestInPlaceWrite : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString sample_;
+
+    QString freshCopy() { return support::copyInto(dir_, sample_, QStringLiteral("copy.mdb")); }
+
+private slots:
+    void init() {
+        sample_ = support::sharedFile(QStringLiteral("DateTestDatabase.mdb"));
+        if (sample_.isEmpty())
+            QSKIP("shared test data folder is absent");
+        QVERIFY(dir_.isValid());
+    }
+
+    void setIntegerChangesOnlyThatValue_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<std::optional<qint32>>("value");
+        QTest::addColumn<int>("maxChangedBytes");
+        QTest::newRow("positive") << 2 << std::optional<qint32>(4242) << 4;
+        QTest::newRow("negative") << 0 << std::optional<qint32>(-7) << 4;
+        QTest::newRow("last row, large") << 5 << std::optional<qint32>(2147483647) << 4;
+        QTest::newRow("Null") << 3 << std::optional<qint32>() << 5;
+    }
+
+    void setIntegerChangesOnlyThatValue() {
+        QFETCH(int, row);
+        QFETCH(std::optional<qint32>, value);
+        QFETCH(int, maxChangedBytes);
+        const QString path = freshCopy();
+        const QByteArray before = support::fileBytes(path);
+
+        auto db = Database::open(path, Database::Mode::Update);
+        const Table original = db->readTable(dateTest);
+        const RowLocation where = original.rows[row].location;
+        db->setInteger(dateTest, where, idCol, value);
+
+        const QByteArray after = support::fileBytes(path);
+        QCOMPARE(after.size(), before.size());
+        const std::vector<qint64> changed = support::differingOffsets(before, after);
+        QVERIFY(!changed.empty());
+        QVERIFY(int(changed.size()) <= maxChangedBytes);
+        for (qint64 at : changed)
+            QCOMPARE(quint32(at / 4096), where.page);
+
+        // Our reader: only that value differs, places unchanged.
+        const Table reread = db->readTable(dateTest);
+        auto expected = contents(original);
+        expected[row][0] = value ? Value::integer(*value) : Value();
+        QVERIFY(contents(reread) == expected);
+        for (size_t i = 0; i < reread.rows.size(); ++i) {
+            QCOMPARE(reread.rows[i].location.page, original.rows[i].location.page);
+            QCOMPARE(reread.rows[i].location.slot, original.rows[i].location.slot);
+        }
+
+        // mdbtools agrees.
+        if (support::haveMdbTools()) {
+            const auto theirs = support::mdbJsonRows(path, dateTest);
+            const auto untouched = support::mdbJsonRows(sample_, dateTest);
+            QCOMPARE(theirs.size(), untouched.size());
+            for (size_t i = 0; i < theirs.size(); ++i) {
+                QJsonObject a = theirs[i], b = untouched[i];
+                if (int(i) == row) {
+                    if (value)
+                        QCOMPARE(a.value(idCol).toDouble(), double(*value));
+                    else
+                        QVERIFY(!a.contains(idCol));
+                    a.remove(idCol);
+                    b.remove(idCol);
+                }
+                QCOMPARE(a, b);
+            }
+        }
+    }
+
+    void refusalsLeaveTheFileUnchanged_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("row");  // a row of the table read first, or -1:
+        QTest::addColumn<int>("page"); // a made-up place
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("kind");
+
+        const int refused = int(Error::Kind::Refused);
+        const int notFound = int(Error::Kind::NotFound);
+        const QString d = QStringLiteral("DateTestDatabase.mdb");
+        QTest::newRow("text column")
+            << d << false << dateTest << "ShortTextCol" << 1 << 0 << 0 << refused;
+        QTest::newRow("memo column")
+            << d << false << dateTest << "LongTextCol" << 1 << 0 << 0 << refused;
+        QTest::newRow("read-only mode") << d << true << dateTest << idCol << 1 << 0 << 0 << refused;
+        QTest::newRow("slot past the rows")
+            << d << false << dateTest << idCol << -1 << 20 << 99 << refused;
+        QTest::newRow("page of another table")
+            << d << false << dateTest << idCol << -1 << 17 << 0 << refused;
+        QTest::newRow("page 0") << d << false << dateTest << idCol << -1 << 0 << 0 << refused;
+        QTest::newRow("page past the end")
+            << d << false << dateTest << idCol << -1 << 5000 << 0 << refused;
+        QTest::newRow("invalid location")
+            << d << false << dateTest << idCol << -1 << 20 << -1 << refused;
+        QTest::newRow("missing column")
+            << d << false << dateTest << "NoSuchCol" << 1 << 0 << 0 << notFound;
+        QTest::newRow("missing table")
+            << d << false << "NoSuchTable" << idCol << -1 << 20 << 0 << notFound;
+        const QString n = QStringLiteral("nwind.mdb");
+        QTest::newRow("Jet 3, indexed key") << n << false << "Employees"
+                                            << "EmployeeID" << 0 << 0 << 0 << refused;
+        QTest::newRow("Jet 3, plain integer") << n << false << "Products"
+                                              << "UnitsInStock" << 0 << 0 << 0 << refused;
+    }
+
+    void refusalsLeaveTheFileUnchanged() {
+        QFETCH(QString, file);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, row);
+        QFETCH(int, page);
+        QFETCH(int, slot);
+        QFETCH(int, kind);
+        const QString source = support::sharedFile(file);
+        if (source.isEmpty())
+            QSKIP("sample file is absent");
+        const QString path = support::copyInto(dir_, source, QStringLiteral("refused.mdb"));
+        const QByteArray before = support::fileBytes(path);
+
+        auto db =
+            Database::open(path, readOnly ? Database::Mode::ReadOnly : Database::Mode::Update);
+        RowLocation where;
+        if (row >= 0) {
+            where = db->readTable(table).rows.at(size_t(row)).location;
+        } else {
+            where.page = quint32(page);
+            where.slot = slot;
+        }
+        try {
+            db->setInteger(table, where, column, 1);
+            QFAIL("the write was not refused");
+        } catch (const Error& e) {
+            QCOMPARE(int(e.kind()), kind);
+            QVERIFY(!QString::fromUtf8(e.what()).isEmpty());
+        }
+        QVERIFY(support::fileBytes(path) == before);
+    }
+
+    void deletedRowsStayDeleted() {
+        const QString path = freshCopy();
+        auto db = Database::open(path, Database::Mode::Update);
+        const Table original = db->readTable(dateTest);
+        const RowLocation gone = original.rows[2].location;
+        markDeleted(path, gone.page, gone.slot);
+        const QByteArray marked = support::fileBytes(path);
+
+        const Table withoutRow = db->readTable(dateTest);
+        QCOMPARE(withoutRow.rows.size(), original.rows.size() - 1);
+        try {
+            db->setInteger(dateTest, gone, idCol, 99);
+            QFAIL("writing a deleted row was not refused");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), Error::Kind::Refused);
+        }
+        QVERIFY(support::fileBytes(path) == marked);
+
+        db->setInteger(dateTest, original.rows[3].location, idCol, 40);
+        const Table after = db->readTable(dateTest);
+        QCOMPARE(after.rows.size(), original.rows.size() - 1);
+        QCOMPARE(after.rows[2].values[0], Value::integer(40));
+        if (support::haveMdbTools())
+            QCOMPARE(support::mdbJsonRows(path, dateTest).size(), original.rows.size() - 1);
+    }
+
+    void appendRowAddsANullRowWithTheValue() {
+        const QString path = freshCopy();
+        auto db = Database::open(path, Database::Mode::Update);
+        const Table original = db->readTable(dateTest);
+        const RowLocation added = db->appendRow(dateTest, idCol, 77);
+        QVERIFY(added.isValid());
+
+        const Table after = db->readTable(dateTest);
+        QCOMPARE(after.rows.size(), original.rows.size() + 1);
+        for (size_t i = 0; i < original.rows.size(); ++i)
+            QVERIFY(after.rows[i].values == original.rows[i].values);
+        const Row& last = after.rows.back();
+        QCOMPARE(last.location.page, added.page);
+        QCOMPARE(last.location.slot, added.slot);
+        QCOMPARE(last.values[0], Value::integer(77));
+        for (size_t c = 1; c < last.values.size(); ++c)
+            QVERIFY(last.values[c].isNull());
+
+        db->setInteger(dateTest, added, idCol, 78);
+        QCOMPARE(db->readTable(dateTest).rows.back().values[0], Value::integer(78));
+
+        if (support::haveMdbTools()) {
+            const auto theirs = support::mdbJsonRows(path, dateTest);
+            QCOMPARE(theirs.size(), original.rows.size() + 1);
+            QJsonObject expected;
+            expected.insert(idCol, 78);
+            QCOMPARE(theirs.back(), expected);
+            const auto untouched = support::mdbJsonRows(sample_, dateTest);
+            for (size_t i = 0; i < untouched.size(); ++i)
+                QCOMPARE(theirs[i], untouched[i]);
+        }
+    }
+
+    void appendRowRefusedInReadOnlyModeAndForIndexedTables() {
+        const QString path = freshCopy();
+        const QByteArray before = support::fileBytes(path);
+        auto readOnly = Database::open(path, Database::Mode::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(Error, readOnly->appendRow(dateTest, idCol, 1));
+        QVERIFY(support::fileBytes(path) == before);
+
+        const QString nwind = support::sharedFile(QStringLiteral("nwind.mdb"));
+        if (nwind.isEmpty())
+            return;
+        const QString copy = support::copyInto(dir_, nwind, QStringLiteral("nwind.mdb"));
+        const QByteArray nwindBefore = support::fileBytes(copy);
+        auto db = Database::open(copy, Database::Mode::Update);
+        QVERIFY_THROWS_EXCEPTION(
+            Error, db->appendRow(QStringLiteral("Employees"), QStringLiteral("EmployeeID"), 1));
+        QVERIFY(support::fileBytes(copy) == nwindBefore);
+    }
+
+    void readOnlyFileGivesAFileError() {
+        const QString path = freshCopy();
+        QFile::setPermissions(path, QFile::ReadOwner);
+        if (QFileInfo(path).isWritable())
+            QSKIP("running with rights that ignore file permissions");
+        auto db = Database::open(path, Database::Mode::Update);
+        const Table t = db->readTable(dateTest);
+        try {
+            db->setInteger(dateTest, t.rows[0].location, idCol, 5);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), Error::Kind::File);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInPlaceWrite)
+#include "tst_inplace_write.moc"
