@@ -16,6 +16,11 @@ namespace {
     throw Error(Error::Kind::Format, "数据库文件已损坏：页使用表不符合格式。");
 }
 
+[[noreturn]] void truncated()
+{
+    throw Error(Error::Kind::Format, "数据库文件不完整（可能被截断）：表的数据页超出了文件末尾。");
+}
+
 } // namespace
 
 DataPage::DataPage(QByteArray bytes, const PageLayout& layout, quint32 owningTable)
@@ -109,8 +114,9 @@ std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& lay
             for (int bit = 0; bit < 8; ++bit)
                 if (quint8(map[i]) & (1u << bit)) {
                     const quint64 number = quint64(first) + quint64(i - 5) * 8 + quint64(bit);
-                    if (number < total)
-                        pages.push_back(quint32(number));
+                    if (number >= total)
+                        truncated();
+                    pages.push_back(quint32(number));
                 }
     } else if (quint8(map[0]) == 1) {
         // Pointers to bitmap pages, each covering (page size - 4) * 8 pages.
@@ -126,8 +132,9 @@ std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& lay
                 for (int bit = 0; bit < 8; ++bit)
                     if (quint8(bits[i]) & (1u << bit)) {
                         const quint64 number = perMapPage * k + quint64(i - 4) * 8 + bit;
-                        if (number < total)
-                            pages.push_back(quint32(number));
+                        if (number >= total)
+                            truncated();
+                        pages.push_back(quint32(number));
                     }
         }
     } else {
