@@ -38,8 +38,9 @@ void Connection::open() {
     // A bank the user may not write to still opens for reading; saving into
     // it then fails with its own message.
     const QFileInfo file(settings.dataSource);
-    const auto mode = file.isFile() && file.isWritable() ? jet::Database::Mode::Update
-                                                         : jet::Database::Mode::ReadOnly;
+    const auto mode = file.isFile() && file.isWritable() && !settings.readOnly
+                          ? jet::Database::Mode::Update
+                          : jet::Database::Mode::ReadOnly;
     try {
         try {
             db_ = jet::Database::open(settings.dataSource, mode, settings.password);

@@ -45,6 +45,10 @@ ConnectionSettings parseConnectionString(const QString& text) {
                 path += QLatin1Char(';') + pieces[i];
             }
             settings.dataSource = path.trimmed();
+        } else if (key == QLatin1String("mode")) {
+            const QString mode = valueOf(piece).toLower();
+            settings.readOnly =
+                mode.contains(QLatin1String("read")) && !mode.contains(QLatin1String("write"));
         } else if (key == QLatin1String("jet oledb:database password")) {
             settings.password = valueOf(piece);
         }

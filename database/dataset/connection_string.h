@@ -8,7 +8,8 @@ namespace dataset {
 struct ConnectionSettings {
     QString provider;
     QString dataSource;
-    QString password; // kept in memory only; never put into a message
+    QString password;      // kept in memory only; never put into a message
+    bool readOnly = false; // "Mode=Read": the bank is opened for reading only
 };
 
 // Reads "Provider=...;Data Source=...;Persist Security Info=...;
