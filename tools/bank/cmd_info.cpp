@@ -1,11 +1,11 @@
 #include "bank_contents.h"
 #include "commands.h"
 #include "console.h"
+#include "json_output.h"
 #include "password_source.h"
 
 #include "tool_error.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace bank {
@@ -54,7 +54,12 @@ int runInfo(const ParsedArguments& args) {
     }
 
     if (args.has(QStringLiteral("--json"))) {
-        writeOut(QJsonDocument(json).toJson(QJsonDocument::Indented));
+        writeOut(toJson(OrderedObject{
+                     {QStringLiteral("questions"), json.value(QLatin1String("questions"))},
+                     {QStringLiteral("group"), json.value(QLatin1String("group"))},
+                     {QStringLiteral("version"), json.value(QLatin1String("version"))},
+                     {QStringLiteral("progress"), json.value(QLatin1String("progress"))}}) +
+                 '\n');
     } else {
         auto shown = [&](const char* key) {
             const QJsonValue v = json.value(QLatin1String(key));

@@ -1,14 +1,11 @@
 #include "bank_contents.h"
 #include "commands.h"
 #include "console.h"
+#include "json_output.h"
 #include "password_source.h"
 #include "picture_info.h"
 
 #include "tool_error.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace bank {
 
@@ -22,15 +19,15 @@ QJsonValue jsonKey(const jet::Value& v) {
     return QJsonValue(v.asText());
 }
 
-QJsonObject questionJson(const Question& q, const PictureInfo& pic) {
+OrderedObject questionJson(const Question& q, const PictureInfo& pic) {
     const bool png = pic.kind == PictureInfo::Kind::Png;
     const bool stored = pic.kind != PictureInfo::Kind::Null;
-    return QJsonObject{
-        {QStringLiteral("number"), q.number},
+    return OrderedObject{
+        {QStringLiteral("number"), QJsonValue(q.number)},
         {QStringLiteral("sn"), jsonKey(q.sn)},
         {QStringLiteral("answer"),
          q.answer.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(q.answer.asText())},
-        {QStringLiteral("picture"), pic.kindName()},
+        {QStringLiteral("picture"), QJsonValue(pic.kindName())},
         {QStringLiteral("width"), png ? QJsonValue(pic.width) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("height"), png ? QJsonValue(pic.height) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("bytes"),
@@ -59,16 +56,16 @@ int runList(const ParsedArguments& args) {
                              resolvePassword(args.value(QStringLiteral("--password-file")), path));
     const std::vector<Question> questions = readQuestions(*db);
     const bool json = args.has(QStringLiteral("--json"));
-    QJsonArray array;
+    std::vector<OrderedObject> array;
     for (const Question& q : questions) {
         const PictureInfo pic = inspectPicture(q.picture);
         if (json)
-            array.append(questionJson(q, pic));
+            array.push_back(questionJson(q, pic));
         else
             printOut(questionLine(q, pic));
     }
     if (json)
-        writeOut(QJsonDocument(array).toJson(QJsonDocument::Indented));
+        writeOut(toJson(array));
     return ExitOk;
 }
 

@@ -4,8 +4,7 @@
 
 namespace bank {
 
-PngSize decodedPngSize(const QByteArray& bytes)
-{
+PngSize decodedPngSize(const QByteArray& bytes) {
     PngSize size;
     const pic::PngDecodeResult result = pic::decodePng(bytes);
     if (!result.ok())
