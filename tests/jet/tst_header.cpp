@@ -44,6 +44,17 @@ QByteArray handMadeJet4Page(const QString& password, double created, quint32 enc
     return page;
 }
 
+// A Jet 3 page 0: the password in 8-bit characters, no date mask, 126
+// encoded bytes.
+QByteArray handMadeJet3Page(const QByteArray& password) {
+    QByteArray page(2048, '\0');
+    page[1] = 1;
+    std::memcpy(page.data() + 4, "Standard Jet DB", 15);
+    std::memcpy(page.data() + 0x42, password.constData(), size_t(password.size()));
+    jet::rc4Apply(headerKey, page.data() + 0x18, 126);
+    return page;
+}
+
 } // namespace
 
 class TestHeader : public QObject {
@@ -54,6 +65,8 @@ private slots:
     void accessFiles();
     void handMadePassword_data();
     void handMadePassword();
+    void jet3Password_data();
+    void jet3Password();
     void writerPassword_data();
     void writerPassword();
     void passwordMatching_data();
@@ -110,6 +123,23 @@ void TestHeader::handMadePassword() {
     QCOMPARE(header.version, 1);
     QCOMPARE(header.password, password);
     QCOMPARE(header.encodingKey, 0x1234u);
+}
+
+void TestHeader::jet3Password_data() {
+    QTest::addColumn<QByteArray>("password");
+
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("short") << QByteArray("secret");
+    QTest::newRow("twenty characters") << QByteArray("ABCDEFGHIJKLMNOPQRST");
+}
+
+void TestHeader::jet3Password() {
+    QFETCH(QByteArray, password);
+
+    const jet::FileHeader header = jet::parseHeader(handMadeJet3Page(password));
+    QCOMPARE(header.version, 0);
+    QCOMPARE(header.pageSize, 2048);
+    QCOMPARE(header.password, QString::fromLatin1(password));
 }
 
 void TestHeader::writerPassword_data() {
