@@ -1,0 +1,146 @@
+#include "support_quiz.h"
+
+#include "dataset/dataset.h"
+#include "question_display.h"
+#include "quiz_state.h"
+#include "timage.h"
+
+#include <QtTest>
+
+using support::BankFolder;
+using support::BankSpec;
+using support::MainWindowRun;
+using support::shownQuestion;
+using support::takeBoxes;
+
+namespace {
+
+const QString kPictureFailed = QStringLiteral("提示|图片显示失败!");
+
+} // namespace
+
+class TestQuestionDisplay : public QObject {
+    Q_OBJECT
+private slots:
+    void showsOrKeepsTheQuestion_data();
+    void showsOrKeepsTheQuestion();
+    void withoutAnOpenQuery();
+    void bankWithoutQuestions();
+};
+
+// Question 1 is shown first; then question 2, with the picture and answer
+// given here, for exam slot `slot` (0: outside an exam).
+void TestQuestionDisplay::showsOrKeepsTheQuestion_data() {
+    QTest::addColumn<jet::Value>("picture");
+    QTest::addColumn<jet::Value>("answer");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<ShowResult>("result");
+    QTest::addColumn<int>("shown");          // question whose picture is on screen
+    QTest::addColumn<QString>("current");    // CurrentAnswer afterwards
+    QTest::addColumn<QString>("slotAnswer"); // CorrectAnswers[slot] afterwards
+
+    const jet::Value png = jet::Value::bytes(support::questionPng(2));
+    const jet::Value b = jet::Value::text(QStringLiteral("B"));
+    const QByteArray good = support::questionPng(2);
+
+    QTest::newRow("shown") << png << b << 0 << ShowResult::Shown << 2 << "B"
+                           << "old";
+    QTest::newRow("shown for a slot") << png << b << 7 << ShowResult::Shown << 2 << "B"
+                                      << "B";
+    QTest::newRow("answer kept as stored")
+        << png << jet::Value::text(QStringLiteral(" b")) << 7 << ShowResult::Shown << 2 << " b"
+        << " b";
+    QTest::newRow("Null answer keeps the answers")
+        << png << jet::Value() << 7 << ShowResult::Shown << 2 << "A"
+        << "old";
+    QTest::newRow("empty picture")
+        << jet::Value::bytes(QByteArray()) << b << 7 << ShowResult::EmptyPicture << 1 << "A"
+        << "old";
+    QTest::newRow("Null picture") << jet::Value() << b << 7 << ShowResult::EmptyPicture << 1 << "A"
+                                  << "old";
+    QTest::newRow("JPEG") << jet::Value::bytes(support::notAPng()) << b << 7 << ShowResult::Failed
+                          << 1 << "A"
+                          << "old";
+    QTest::newRow("truncated PNG") << jet::Value::bytes(good.left(good.size() - 20)) << b << 7
+                                   << ShowResult::Failed << 1 << "A"
+                                   << "old";
+    QTest::newRow("bytes in front")
+        << jet::Value::bytes(QByteArray("OLE") + good) << b << 7 << ShowResult::Failed << 1 << "A"
+        << "old";
+    QTest::newRow("bytes after the end")
+        << jet::Value::bytes(good + QByteArray(4, '\0')) << b << 7 << ShowResult::Failed << 1 << "A"
+        << "old";
+}
+
+void TestQuestionDisplay::showsOrKeepsTheQuestion() {
+    QFETCH(jet::Value, picture);
+    QFETCH(jet::Value, answer);
+    QFETCH(int, slot);
+    QFETCH(ShowResult, result);
+    QFETCH(int, shown);
+    QFETCH(QString, current);
+    QFETCH(QString, slotAnswer);
+
+    BankSpec spec = support::bankOf(2);
+    spec.pictures[2] = picture;
+    spec.answers[2] = answer;
+    BankFolder bank(spec);
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+
+    QVERIFY(MoveToRecord(w, 1));
+    QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
+    QCOMPARE(shownQuestion(w), 1);
+    QCOMPARE(CurrentAnswer, support::defaultAnswer(1));
+    if (slot > 0)
+        CorrectAnswers[slot] = QStringLiteral("old");
+    takeBoxes(run);
+
+    QVERIFY(MoveToRecord(w, 2));
+    QCOMPARE(ShowCurrentQuestion(w, slot), result);
+    QCOMPARE(shownQuestion(w), shown);
+    QCOMPARE(CurrentAnswer, current);
+    if (slot > 0)
+        QCOMPARE(CorrectAnswers[slot], slotAnswer);
+    QCOMPARE(takeBoxes(run),
+             result == ShowResult::Failed ? QStringList{kPictureFailed} : QStringList());
+    // Showing moves nothing.
+    QCOMPARE(w.ADOQuery1->recNo(), 2);
+}
+
+void TestQuestionDisplay::withoutAnOpenQuery() {
+    BankFolder bank(support::bankOf(3));
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+    QVERIFY(MoveToRecord(w, 2));
+    QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
+    takeBoxes(run);
+
+    w.ADOQuery1->close();
+    QVERIFY(!MoveToRecord(w, 1)); // silently
+    QVERIFY(takeBoxes(run).isEmpty());
+    QCOMPARE(ShowCurrentQuestion(w, 4), ShowResult::Failed);
+    QCOMPARE(takeBoxes(run), QStringList{kPictureFailed});
+    QCOMPARE(shownQuestion(w), 2);
+    QCOMPARE(CurrentAnswer, support::defaultAnswer(2));
+}
+
+void TestQuestionDisplay::bankWithoutQuestions() {
+    BankFolder bank(support::bankOf(0));
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+    takeBoxes(run);
+    for (int n : {1, 0, 5}) {
+        QVERIFY(MoveToRecord(w, n));
+        QVERIFY(w.ADOQuery1->bof() && w.ADOQuery1->eof());
+        QCOMPARE(ShowCurrentQuestion(w, 1), ShowResult::EmptyPicture);
+    }
+    QVERIFY(takeBoxes(run).isEmpty());
+    QVERIFY(!w.Image1->hasPicture());
+}
+
+QTEST_MAIN(TestQuestionDisplay)
+#include "tst_question_display.moc"
