@@ -160,12 +160,12 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<quint32>("seed");
         const QString d = QStringLiteral("DateTestDatabase.mdb");
-        // Global usage map, catalog definition, catalog data, the DateTest
-        // definition and its data page, a long-value page, an index page.
-        for (int page : {1, 2, 17, 18, 20, 31, 7})
+        // Every page in turn: usage maps, catalog definition and data, the
+        // DateTest definition and data page, long-value and index pages.
+        for (int page = 1; page < 67; ++page)
             QTest::addRow("DateTest page %d", page) << d << page << quint32(page);
         const QString n = QStringLiteral("nwind.mdb");
-        for (int page : {1, 2, 3, 10, 50, 100, 400, 1000})
+        for (int page = 1; page < 1466; page += 97)
             QTest::addRow("nwind page %d", page) << n << page << quint32(1000 + page);
         for (quint32 seed = 1; seed <= 12; ++seed)
             QTest::addRow("DateTest random page, seed %u", seed) << d << -1 << seed;
