@@ -1,5 +1,6 @@
 #include "jet/database.h"
 #include "jet/error.h"
+#include "jet/writer.h"
 #include "support_mdbtools.h"
 
 #include <QFile>
@@ -262,6 +263,51 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             Error, db->appendRow(QStringLiteral("Employees"), QStringLiteral("EmployeeID"), 1));
         QVERIFY(support::fileBytes(copy) == nwindBefore);
+    }
+
+    void progressSavedIntoWriterMadeBank() {
+        const QString path = dir_.filePath(QStringLiteral("bank.mdb"));
+        const QString password = QStringLiteral("a1b2c3d4e5");
+        TableDefinition questions{QStringLiteral("pictures1"),
+                                  {{QStringLiteral("sn"), ColumnType::LongInteger, 0},
+                                   {QStringLiteral("pic"), ColumnType::OleObject, 0},
+                                   {QStringLiteral("answer"), ColumnType::Text, 4}},
+                                  {}};
+        for (int i = 1; i <= 30; ++i)
+            questions.rows.push_back({Value::integer(i), Value::bytes(QByteArray(500 + i, char(i))),
+                                      Value::text(QString(QChar('A' + i % 4)))});
+        TableDefinition users{QStringLiteral("UserInfo"),
+                              {{QStringLiteral("userid"), ColumnType::LongInteger, 0},
+                               {QStringLiteral("CompleteNum"), ColumnType::LongInteger, 0}},
+                              {}};
+        createDatabase(path, {questions, users}, password);
+        auto db = Database::open(path, Database::Mode::Update, password);
+        const Table before = db->readTable(QStringLiteral("pictures1"));
+
+        const RowLocation added =
+            db->appendRow(QStringLiteral("UserInfo"), QStringLiteral("CompleteNum"), 37);
+        Table progress = db->readTable(QStringLiteral("UserInfo"));
+        QCOMPARE(progress.rows.size(), size_t(1));
+        QVERIFY(progress.rows[0].values[0].isNull());
+        QCOMPARE(progress.rows[0].values[1], Value::integer(37));
+        QCOMPARE(progress.rows[0].location.page, added.page);
+
+        const QByteArray saved = support::fileBytes(path);
+        db->setInteger(QStringLiteral("UserInfo"), added, QStringLiteral("CompleteNum"), 412);
+        const std::vector<qint64> changed =
+            support::differingOffsets(saved, support::fileBytes(path));
+        QVERIFY(!changed.empty() && changed.size() <= 4);
+        progress = db->readTable(QStringLiteral("UserInfo"));
+        QCOMPARE(progress.rows[0].values[1], Value::integer(412));
+        QVERIFY(contents(db->readTable(QStringLiteral("pictures1"))) == contents(before));
+
+        if (support::haveMdbTools()) {
+            const QString csv = QString::fromUtf8(
+                support::runTool(QStringLiteral("mdb-export"), {path, QStringLiteral("UserInfo")}));
+            QCOMPARE(csv.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                     QStringList({"userid,CompleteNum", ",412"}));
+            QCOMPARE(support::mdbJsonRows(path, QStringLiteral("pictures1")).size(), size_t(30));
+        }
     }
 
     void readOnlyFileGivesAFileError() {

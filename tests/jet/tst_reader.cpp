@@ -1,9 +1,11 @@
 #include "jet/database.h"
 #include "jet/error.h"
+#include "jet/writer.h"
 #include "support_mdbtools.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <set>
@@ -218,6 +220,92 @@ private slots:
                 ++multiPage;
         }
         QVERIFY(multiPage > 0);
+    }
+
+    void writerMadeBankReadsBackExactly() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("bank.mdb"));
+        const QString password = QStringLiteral("k3y9pass0z");
+        QByteArray picture(9000, '\0');
+        for (int i = 0; i < picture.size(); ++i)
+            picture[i] = char(i * 7 + 3);
+        const QString longText = QString(3000, QChar(0x9898)) + QStringLiteral("end");
+        TableDefinition questions{QStringLiteral("pictures1"),
+                                  {{QStringLiteral("sn"), ColumnType::LongInteger, 0},
+                                   {QStringLiteral("pic"), ColumnType::OleObject, 0},
+                                   {QStringLiteral("answer"), ColumnType::Text, 4},
+                                   {QStringLiteral("note"), ColumnType::Memo, 0}},
+                                  {}};
+        questions.rows.push_back({Value::integer(2), Value::bytes(picture),
+                                  Value::text(QStringLiteral("B")), Value::text(longText)});
+        questions.rows.push_back(
+            {Value::integer(1), Value::bytes(QByteArray()), Value::text(QString()), Value()});
+        questions.rows.push_back({Value::integer(-5), Value(), Value(), Value::text(QString())});
+        TableDefinition users{QStringLiteral("UserInfo"),
+                              {{QStringLiteral("userid"), ColumnType::LongInteger, 0},
+                               {QStringLiteral("CompleteNum"), ColumnType::LongInteger, 0}},
+                              {}};
+        createDatabase(path, {questions, users}, password);
+
+        auto db = Database::open(path, Database::Mode::ReadOnly, password);
+        QVERIFY(db->isJet4());
+        QCOMPARE(db->tableNames(), QStringList({"pictures1", "UserInfo"}));
+        const Table t = db->readTable(QStringLiteral("pictures1"));
+        QCOMPARE(t.rows.size(), questions.rows.size());
+        for (size_t r = 0; r < t.rows.size(); ++r)
+            for (size_t c = 0; c < questions.rows[r].size(); ++c)
+                QVERIFY2(t.rows[r].values[c] == questions.rows[r][c],
+                         qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+        QCOMPARE(t.rows[1].values[1].kind(), Value::Kind::Bytes); // empty, not Null
+        QCOMPARE(t.rows[1].values[2].kind(), Value::Kind::Text);
+        QVERIFY(t.rows[2].values[1].isNull());
+        QVERIFY(db->readTable(QStringLiteral("UserInfo")).rows.empty());
+
+        if (support::haveMdbTools()) {
+            const auto theirs = support::mdbJsonRows(path, QStringLiteral("pictures1"));
+            QCOMPARE(theirs.size(), t.rows.size());
+            QCOMPARE(QByteArray::fromBase64(theirs[0]
+                                                .value(QStringLiteral("pic"))
+                                                .toObject()
+                                                .value(QStringLiteral("$binary"))
+                                                .toString()
+                                                .toLatin1()),
+                     picture);
+        }
+    }
+
+    void wrongPasswordIsRefused_data() {
+        QTest::addColumn<QString>("given");
+        QTest::newRow("wrong") << QStringLiteral("k3y9pass0y");
+        QTest::newRow("none") << QString();
+        QTest::newRow("different case") << QStringLiteral("K3Y9PASS0Z");
+    }
+
+    void wrongPasswordIsRefused() {
+        QFETCH(QString, given);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.mdb"));
+        const QString password = QStringLiteral("k3y9pass0z");
+        createDatabase(path,
+                       {{QStringLiteral("UserInfo"),
+                         {{QStringLiteral("userid"), ColumnType::LongInteger, 0}},
+                         {{Value::integer(1)}}}},
+                       password);
+        try {
+            Database::open(path, Database::Mode::Update, given);
+            QFAIL("opened with a wrong password");
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), Error::Kind::Password);
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY(!message.isEmpty());
+            QVERIFY(!message.contains(password, Qt::CaseInsensitive));
+            QVERIFY(given.isEmpty() || !message.contains(given, Qt::CaseInsensitive));
+        }
+        QCOMPARE(Database::open(path, Database::Mode::ReadOnly, password)
+                     ->readTable(QStringLiteral("UserInfo"))
+                     .rows.size(),
+                 size_t(1));
     }
 
     void missingTableIsNotFound() {
