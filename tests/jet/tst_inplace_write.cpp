@@ -8,6 +8,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 using namespace jet;
 
@@ -308,6 +316,63 @@ private slots:
                      QStringList({"userid,CompleteNum", ",412"}));
             QCOMPARE(support::mdbJsonRows(path, QStringLiteral("pictures1")).size(), size_t(30));
         }
+    }
+
+    void appendRowRefusedWhenNoPageHasRoom() {
+        const QString path = dir_.filePath(QStringLiteral("full.mdb"));
+        createDatabase(path, {{QStringLiteral("UserInfo"),
+                               {{QStringLiteral("userid"), ColumnType::LongInteger, 0},
+                                {QStringLiteral("CompleteNum"), ColumnType::LongInteger, 0}},
+                               {}}});
+        auto db = Database::open(path, Database::Mode::Update);
+        int added = 0;
+        try {
+            for (; added < 1000; ++added)
+                db->appendRow(QStringLiteral("UserInfo"), QStringLiteral("userid"), added);
+        } catch (const Error& e) {
+            QCOMPARE(e.kind(), Error::Kind::Refused);
+        }
+        QVERIFY(added > 100 && added < 1000);
+        const QByteArray full = support::fileBytes(path);
+        QVERIFY_THROWS_EXCEPTION(
+            Error, db->appendRow(QStringLiteral("UserInfo"), QStringLiteral("userid"), -1));
+        QVERIFY(support::fileBytes(path) == full);
+        const Table t = db->readTable(QStringLiteral("UserInfo"));
+        QCOMPARE(int(t.rows.size()), added);
+        for (int i = 0; i < added; ++i)
+            QCOMPARE(t.rows[size_t(i)].values[0], Value::integer(i));
+        if (support::haveMdbTools())
+            QCOMPARE(int(support::mdbJsonRows(path, QStringLiteral("UserInfo")).size()), added);
+    }
+
+    void writeWaitsForAnotherWritersLock() {
+#ifdef _WIN32
+        QSKIP("uses flock");
+#else
+        const QString path = freshCopy();
+        auto db = Database::open(path, Database::Mode::Update);
+        const RowLocation where = db->readTable(dateTest).rows[1].location;
+        const QByteArray before = support::fileBytes(path);
+
+        // Another writer (another open file description) holds the lock.
+        const int other = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        std::atomic<bool> done{false};
+        std::thread saver([&] {
+            db->setInteger(dateTest, where, idCol, 555);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const bool finishedWhileLocked = done;
+        const bool unchangedWhileLocked = support::fileBytes(path) == before;
+        ::flock(other, LOCK_UN);
+        saver.join();
+        ::close(other);
+        QVERIFY(!finishedWhileLocked);
+        QVERIFY(unchangedWhileLocked);
+        QCOMPARE(db->readTable(dateTest).rows[1].values[0], Value::integer(555));
+#endif
     }
 
     void readOnlyFileGivesAFileError() {
