@@ -1,0 +1,119 @@
+#include "support_tool.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+const char* const kTestPassword = "t3stpw9xyz";
+
+namespace {
+QByteArray allOutput;
+}
+
+ToolRun runTool(const QStringList& arguments) {
+    QProcess process;
+    process.setProgram(QStringLiteral(CHENGXIU_BINARY_DIR "/tools/bank/chengxiu-bank"));
+    process.setArguments(arguments);
+    process.start();
+    ToolRun run;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    allOutput += run.out + run.err;
+    return run;
+}
+
+bool passwordPrinted() {
+    return allOutput.contains(kTestPassword);
+}
+
+QByteArray pngBytes(int width, int height, int shade) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(shade, 255 - shade, shade / 2));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeQuestionFolder(const QString& dir, int count) {
+    QDir().mkpath(dir);
+    QByteArray csv = "sn,file,answer\r\n";
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        writeFile(QDir(dir).filePath(name), pngBytes(40 + i, 20, i * 5 % 256));
+        csv += QStringLiteral("%1,%2,%3\r\n")
+                   .arg(i * 10)
+                   .arg(name)
+                   .arg(QChar('A' + (i - 1) % 4))
+                   .toUtf8();
+    }
+    writeFile(QDir(dir).filePath(QStringLiteral("answers.csv")), csv);
+}
+
+jet::TableDefinition questionTable(const std::vector<FixtureQuestion>& questions) {
+    jet::TableDefinition t;
+    t.name = QStringLiteral("pictures1");
+    t.columns = {{QStringLiteral("sn"), jet::ColumnType::LongInteger, 0},
+                 {QStringLiteral("pic"), jet::ColumnType::OleObject, 0},
+                 {QStringLiteral("answer"), jet::ColumnType::Text, 255}};
+    for (const FixtureQuestion& q : questions)
+        t.rows.push_back({jet::Value::integer(q.sn), q.picture, q.answer});
+    return t;
+}
+
+jet::TableDefinition versionTable(const jet::Value& group, const jet::Value& version) {
+    jet::TableDefinition t;
+    t.name = QStringLiteral("VersionInfo");
+    t.columns = {{QStringLiteral("VerID"), jet::ColumnType::LongInteger, 0},
+                 {QStringLiteral("GroupName"), jet::ColumnType::Text, 50},
+                 {QStringLiteral("LibraryVersion"), jet::ColumnType::Text, 50}};
+    t.rows.push_back({jet::Value::integer(1), group, version});
+    return t;
+}
+
+jet::TableDefinition progressTable(const std::vector<std::pair<qint64, jet::Value>>& rows) {
+    jet::TableDefinition t;
+    t.name = QStringLiteral("UserInfo");
+    t.columns = {{QStringLiteral("userid"), jet::ColumnType::LongInteger, 0},
+                 {QStringLiteral("CompleteNum"), jet::ColumnType::LongInteger, 0}};
+    for (const auto& row : rows)
+        t.rows.push_back({jet::Value::integer(row.first), row.second});
+    return t;
+}
+
+std::vector<FixtureQuestion> goodQuestions(int count) {
+    std::vector<FixtureQuestion> questions;
+    for (int i = 1; i <= count; ++i)
+        questions.push_back({i, jet::Value::bytes(pngBytes(30, 10 + i)),
+                             jet::Value::text(QString(QChar('A' + (i - 1) % 4)))});
+    return questions;
+}
+
+void makeBank(const QString& path, const std::vector<jet::TableDefinition>& tables) {
+    jet::createDatabase(path, tables, QString::fromLatin1(kTestPassword));
+    writeFile(QFileInfo(path).absoluteDir().filePath(QStringLiteral("data.ini")),
+              QByteArray("[bank]\nDatabasePassword=") + kTestPassword + "\n");
+}
