@@ -1,5 +1,6 @@
 #include "jet/database.h"
 #include "jet/error.h"
+#include "jet/header.h"
 #include "jet/writer.h"
 #include "support_mdbtools.h"
 
@@ -373,6 +374,51 @@ private slots:
         QVERIFY(unchangedWhileLocked);
         QCOMPARE(db->readTable(dateTest).rows[1].values[0], Value::integer(555));
 #endif
+    }
+
+    void encodedPagesAreDecodedAndReencoded() {
+        const QString plain = dir_.filePath(QStringLiteral("plain.mdb"));
+        const QString password = QStringLiteral("pw12345678");
+        TableDefinition users{QStringLiteral("UserInfo"),
+                              {{QStringLiteral("userid"), ColumnType::LongInteger, 0},
+                               {QStringLiteral("CompleteNum"), ColumnType::LongInteger, 0},
+                               {QStringLiteral("name"), ColumnType::Text, 20}},
+                              {{Value::integer(1), Value::integer(20), Value::text("张三")}}};
+        createDatabase(plain, {users}, password);
+
+        // The same database with every page after page 0 encoded, as Access
+        // does when the header carries an encoding key.
+        const quint32 key = 0x5a17c3e9;
+        QByteArray bytes = support::fileBytes(plain);
+        const QByteArray headerKey = QByteArray::fromHex("c7da396b");
+        rc4Apply(headerKey, bytes.data() + 0x18, 128);
+        qToLittleEndian<quint32>(key, bytes.data() + 0x3e);
+        rc4Apply(headerKey, bytes.data() + 0x18, 128);
+        for (int page = 1; page < bytes.size() / 4096; ++page)
+            applyPageEncoding(key, quint32(page), bytes.data() + page * 4096, 4096);
+        const QString path = dir_.filePath(QStringLiteral("encoded.mdb"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+
+        auto db = Database::open(path, Database::Mode::Update, password);
+        const Table t = db->readTable(QStringLiteral("UserInfo"));
+        QCOMPARE(t.rows.size(), size_t(1));
+        QVERIFY(t.rows[0].values == users.rows[0]);
+
+        db->setInteger(QStringLiteral("UserInfo"), t.rows[0].location,
+                       QStringLiteral("CompleteNum"), 21);
+        const std::vector<qint64> changed =
+            support::differingOffsets(bytes, support::fileBytes(path));
+        QVERIFY(!changed.empty() && changed.size() <= 4);
+        QCOMPARE(db->readTable(QStringLiteral("UserInfo")).rows[0].values[1], Value::integer(21));
+        if (support::haveMdbTools())
+            QCOMPARE(support::mdbJsonRows(path, QStringLiteral("UserInfo"))
+                         .at(0)
+                         .value(QStringLiteral("CompleteNum"))
+                         .toDouble(),
+                     21.0);
     }
 
     void readOnlyFileGivesAFileError() {
