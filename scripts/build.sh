@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds everything (program, bank tool, sample bank, tests)
+# in build/ (or the folder given as $1).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${1:-"$ROOT/build"}
+JOBS=${JOBS:-2}
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" -j"$JOBS"
