@@ -2,8 +2,7 @@
 
 namespace rtl {
 
-std::optional<qint32> strToInt(const QString& text)
-{
+std::optional<qint32> strToInt(const QString& text) {
     int i = 0;
     const int n = text.size();
     while (i < n && text.at(i) == QLatin1Char(' '))
@@ -47,14 +46,12 @@ std::optional<qint32> strToInt(const QString& text)
     return static_cast<qint32>(negative ? -value : value);
 }
 
-qint32 strToIntDef(const QString& text, qint32 fallback)
-{
+qint32 strToIntDef(const QString& text, qint32 fallback) {
     const auto v = strToInt(text);
     return v ? *v : fallback;
 }
 
-QString trim(const QString& text)
-{
+QString trim(const QString& text) {
     int begin = 0;
     int end = text.size();
     while (begin < end && text.at(begin).unicode() <= ' ')
