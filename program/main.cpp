@@ -3,13 +3,12 @@
 #include "test_main.h"
 
 #include <QApplication>
-#include <QByteArray>
 
-int main(int argc, char* argv[]) {
-    // The layout is in pixels as designed; only the window's own adaptation
-    // to the screen rescales it.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", QByteArray("0"));
-
+// The layout is given in logical pixels and fonts by their pixel height, so
+// no scaling to the system's text size applies; only the window's own
+// adaptation to the screen rescales it.
+int main(int argc, char* argv[])
+{
     QApplication app(argc, argv);
     ui::installFontSubstitutes();
 
