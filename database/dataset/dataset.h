@@ -29,6 +29,8 @@ public:
 
     // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=<file>;...;
     //  Jet OLEDB:Database Password=<password>". Only allowed while closed.
+    // The bank opens for writing when the file can be written and the text
+    // holds no "Mode=Read"; otherwise for reading only, and posts then fail.
     void setConnectionString(const QString& text);
     void setLoginPrompt(bool on);
     bool loginPrompt() const;
@@ -77,8 +79,12 @@ public:
     void setSql(const QString& text); // must be one of the program's select texts when opened
     QString sql() const;
 
-    void open();  // runs the select, fetches every row; throws DatabaseError
-    void close(); // does nothing when closed
+    // Runs the select, fetches every row and puts the cursor on the first
+    // row as first() does; does nothing when open. Throws DatabaseError (and
+    // leaves the query closed) for another select text, a closed connection,
+    // a missing table or key column.
+    void open();
+    void close(); // does nothing when closed; afterwards BOF and EOF are both set
     bool active() const;
 
     // Cursor. Each throws the closed-dataset error when the query is not open.
@@ -94,7 +100,8 @@ public:
     Field fieldByName(const QString& name); // throws DatabaseError for an unknown column
 
     // Editing: Edit on a query without rows starts a new row; Post writes to
-    // the bank at once; Cancel drops the pending change.
+    // the bank at once; Cancel drops the pending change. A failed Post leaves
+    // the edit pending. Moving the cursor while editing posts first.
     void edit();
     void post();
     void cancel();
