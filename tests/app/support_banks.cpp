@@ -154,9 +154,10 @@ WorkingDirectory::~WorkingDirectory() {
     QDir::setCurrent(previous_);
 }
 
-MainWindowRun::MainWindowRun(const QString& programFolder, const QString& workingFolder)
+MainWindowRun::MainWindowRun(const QString& programFolder, const QString& workingFolder,
+                             const QSize& screen)
     : cwd_(workingFolder), boxes_(std::make_shared<std::vector<ui::MessageBoxRecord>>()) {
-    ui::setScreenSizeOverride(QSize(1024, 768));
+    ui::setScreenSizeOverride(screen);
     ui::resetTermination();
     ResetQuizStateToLoad();
     SetProgramFolderOverride(programFolder);

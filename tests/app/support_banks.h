@@ -81,12 +81,14 @@ private:
     QString path_;
 };
 
-// The main window made as the program makes it, on a 1024 x 768 screen,
-// with the program folder pointed at `programFolder`, the working
-// directory in an empty folder and every message box recorded.
+// The main window made as the program makes it, on a 1024 x 768 screen
+// (or the given one), with the program folder pointed at `programFolder`,
+// the working directory in an empty folder (or the given one) and every
+// message box recorded.
 class MainWindowRun {
 public:
-    explicit MainWindowRun(const QString& programFolder, const QString& workingFolder = QString());
+    explicit MainWindowRun(const QString& programFolder, const QString& workingFolder = QString(),
+                           const QSize& screen = QSize(1024, 768));
     ~MainWindowRun();
     MainWindowRun(const MainWindowRun&) = delete;
     MainWindowRun& operator=(const MainWindowRun&) = delete;

@@ -143,6 +143,7 @@ private slots:
     void answerCardLayout();
     void childAndTabOrder();
     void labelsFollowTheirText();
+    void adaptedBeforeStartUp();
     void fatalStartFailures_data();
     void fatalStartFailures();
     void startGoesOnWithBankGaps_data();
@@ -339,6 +340,25 @@ void TestStartup::labelsFollowTheirText() {
     QCOMPARE(w.Label11->pos(), QPoint(46, 593));
     QCOMPARE(w.Label11->size(), w.Label11->textExtent());
     QVERIFY(!w.Label11->autoFillBackground());
+}
+
+void TestStartup::adaptedBeforeStartUp() {
+    BankFolder bank;
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder(), QString(), QSize(800, 600));
+    TForm_main& w = run.window();
+
+    QVERIFY(w.Adjusted);
+    QCOMPARE(w.geometry(), QRect(-3, -3, 806, 583));
+    QCOMPARE(w.Edit(2)->geometry(), QRect(75, 491, 23, 14));
+    // The creation handler ran after the adaptation and worked on the
+    // adapted controls.
+    QVERIFY2(run.boxes().empty(), qPrintable(run.describeBoxes()));
+    QCOMPARE(w.windowTitle(), QStringLiteral("澄岫1.1版"));
+    QCOMPARE(w.Label13->text(), QStringLiteral("题库容量: 25 题"));
+    QVERIFY(w.Edit(2)->isReadOnly());
+    QVERIFY(w.BitBtn8->isHidden());
+    QVERIFY(w.BitBtn1->font().pixelSize() < 16);
 }
 
 void TestStartup::fatalStartFailures_data() {
