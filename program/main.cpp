@@ -7,8 +7,7 @@
 // The layout is given in logical pixels and fonts by their pixel height, so
 // no scaling to the system's text size applies; only the window's own
 // adaptation to the screen rescales it.
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     ui::installFontSubstitutes();
 
