@@ -1,0 +1,176 @@
+// A saver killed (SIGKILL) at random moments while it stores the progress:
+// after every kill the bank opens, every table reads as before, the file is
+// byte for byte the bank holding either the old or the new value.
+//
+// CHENGXIU_KILLS sets the number of kills of the first case (default 1000);
+// the delays come from a fixed seed, so a run repeats the same schedule.
+
+#include "support_crashsafe.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <random>
+
+using namespace crashsafe;
+
+namespace {
+
+constexpr qint32 kFirst = 0x11223344;
+constexpr qint32 kSecond = 0x6a5b4c2d;
+
+int killsFromEnvironment(int fallback) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("CHENGXIU_KILLS", &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+// What the log of a killed saver allows the bank to hold.
+struct Outcome {
+    std::optional<qint64> lastDone;
+    std::optional<qint64> pending; // started, not known to be finished
+    QString failure;
+};
+
+Outcome outcomeOf(const QByteArray& log) {
+    Outcome outcome;
+    for (const LogEntry& e : parseLog(log)) {
+        switch (e.kind) {
+        case LogEntry::Kind::Start:
+            outcome.pending = e.value;
+            break;
+        case LogEntry::Kind::Done:
+            outcome.lastDone = e.value;
+            outcome.pending.reset();
+            break;
+        case LogEntry::Kind::Read:
+            break;
+        case LogEntry::Kind::Fail:
+            // A line cut short by the kill is only possible as the last one;
+            // the saver writes each line in one call, so none is expected.
+            outcome.failure = e.message;
+            break;
+        }
+    }
+    return outcome;
+}
+
+} // namespace
+
+class KillWhileSavingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void killedSaverLeavesOldOrNewValue_data();
+    void killedSaverLeavesOldOrNewValue();
+};
+
+void KillWhileSavingTest::killedSaverLeavesOldOrNewValue_data() {
+    QTest::addColumn<bool>("rowExists"); // else every run starts with an empty UserInfo
+    QTest::addColumn<int>("kills");
+    QTest::addColumn<int>("windowMicroseconds"); // kill within this time after "ready"
+
+    QTest::newRow("progress row updated in place") << true << killsFromEnvironment(1000) << 30000;
+    QTest::newRow("first save appends the progress row") << false << 150 << 6000;
+}
+
+void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
+    QFETCH(bool, rowExists);
+    QFETCH(int, kills);
+    QFETCH(int, windowMicroseconds);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bank = dir.filePath(QStringLiteral("data.dat"));
+    QString error = makeBank(bank, rowExists ? std::optional<qint32>(7) : std::nullopt);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    ProgressImages images;
+    if (rowExists) {
+        error = images.learn(bank, kFirst, kSecond);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    const QByteArray pristine = lockedBytes(bank);
+    const BankState before = readBank(bank);
+    QVERIFY2(before.error.isEmpty(), qPrintable(before.error));
+    QCOMPARE(before.progressRow, rowExists);
+
+    std::mt19937 rng(20261216u);
+    std::optional<qint64> stored = before.progress;
+    int pendingAtKill = 0;
+    int killedBeforeReady = 0;
+    int savesSeen = 0;
+    for (int round = 0; round < kills; ++round) {
+        if (!rowExists) {
+            QFile::remove(bank);
+            QFile copy(bank);
+            QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(pristine) == pristine.size());
+            copy.close();
+            stored.reset();
+        }
+        // One kill in ten lands while the saver is still starting.
+        const bool waitForReady = rng() % 10 != 0;
+        const unsigned long delay = rng() % unsigned(windowMicroseconds);
+
+        QProcess saver;
+        startSaver(saver, bank,
+                   {QStringLiteral("--values"), QStringLiteral("%1,%2").arg(kFirst).arg(kSecond),
+                    QStringLiteral("--count"), QStringLiteral("0")});
+        QVERIFY2(saver.state() == QProcess::Running, qPrintable(saver.errorString()));
+        if (waitForReady) {
+            while (!saver.canReadLine())
+                QVERIFY2(saver.waitForReadyRead(60000), "the saver did not get ready");
+            QCOMPARE(saver.readLine(), QByteArray("ready\n"));
+        }
+        QThread::usleep(delay);
+        saver.kill();
+        QVERIFY(saver.waitForFinished(60000));
+        QByteArray log = saver.readAllStandardOutput();
+        if (!waitForReady && log.startsWith("ready\n"))
+            log.remove(0, 6);
+        else if (!waitForReady)
+            ++killedBeforeReady;
+        const QByteArray errors = saver.readAllStandardError();
+        QVERIFY2(errors.isEmpty(), errors.constData());
+
+        const Outcome outcome = outcomeOf(log);
+        QVERIFY2(outcome.failure.isEmpty(), qPrintable(outcome.failure));
+        if (outcome.lastDone)
+            ++savesSeen;
+        if (outcome.pending)
+            ++pendingAtKill;
+
+        const BankState after = readBank(bank);
+        const QString where = QStringLiteral("kill %1 after %2 us").arg(round).arg(delay);
+        QVERIFY2(after.error.isEmpty(), qPrintable(where + QLatin1String(": ") + after.error));
+        QVERIFY2(after.questions == before.questions, qPrintable(where));
+        QVERIFY2(after.version == before.version, qPrintable(where));
+
+        const std::optional<qint64> old = outcome.lastDone ? outcome.lastDone : stored;
+        const std::optional<qint64> now =
+            after.progress ? std::optional<qint64>(*after.progress) : std::nullopt;
+        const bool allowed = now == old || (outcome.pending && now == outcome.pending);
+        QVERIFY2(allowed,
+                 qPrintable(where + QStringLiteral(": stored %1, last finished %2, "
+                                                   "pending %3")
+                                        .arg(now ? QString::number(*now) : "null")
+                                        .arg(old ? QString::number(*old) : "null")
+                                        .arg(outcome.pending ? QString::number(*outcome.pending)
+                                                             : "none")));
+        QCOMPARE(after.progressRow, rowExists || now.has_value());
+        if (rowExists) {
+            QVERIFY2(now.has_value(), qPrintable(where));
+            QVERIFY2(lockedBytes(bank) == images.imageOf(qint32(*now)),
+                     qPrintable(where + QLatin1String(": bytes beyond the value changed")));
+        }
+        stored = now;
+    }
+    qInfo("%d kills: %d during a save, %d before the saver was ready, %d after at least one "
+          "finished save",
+          kills, pendingAtKill, killedBeforeReady, savesSeen);
+    // The schedule must actually hit saves in progress for the test to mean anything.
+    QVERIFY(pendingAtKill > kills / 10);
+}
+
+QTEST_MAIN(KillWhileSavingTest)
+#include "tst_kill_while_saving.moc"
