@@ -1,0 +1,24 @@
+#pragma once
+
+#include "bench_banks.h"
+#include "bench_measure.h"
+
+#include <vector>
+
+namespace bench {
+
+// Opening the question query on each bank against reading the file from the
+// page cache; the growth from the smallest to the largest bank.
+void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTable& table);
+
+// ShowCurrentQuestion on the main window against decoding the same PNG bytes.
+void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table);
+
+// SavePracticeProgress against a plain 4 KiB write and flush in the same folder.
+void measureProgressSave(const BenchBank& bank, int repeats, ResultTable& table);
+
+// Start-up of the program on `bank` against a bare Qt program, as processes,
+// and the peak memory after opening; `programDir` holds the two executables.
+void measureStartUp(const BenchBank& bank, const QString& programDir, int runs, ResultTable& table);
+
+} // namespace bench

@@ -1,0 +1,82 @@
+// chengxiu-bench: measures the program's figures against floors measured in
+// the same run and prints them as a table.
+//   chengxiu-bench [--cache DIR] [--quick]
+
+#include "bench_figures.h"
+#include "fonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+QString firstLineWith(const QString& path, const QByteArray& key) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(key))
+            return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+    return QString();
+}
+
+void describeMachine() {
+    const QString memory = firstLineWith(QStringLiteral("/proc/meminfo"), "MemTotal");
+    bench::say(
+        QStringLiteral("machine: %1 CPUs, %2, %3 GiB RAM, Qt %4")
+            .arg(QThread::idealThreadCount())
+            .arg(firstLineWith(QStringLiteral("/proc/cpuinfo"), "model name"))
+            .arg(double(memory.split(' ').value(0).toLongLong()) / (1024.0 * 1024.0), 0, 'f', 1)
+            .arg(QString::fromLatin1(qVersion())));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::installFontSubstitutes();
+    const QStringList args = app.arguments();
+    QString cache = QStringLiteral(CHENGXIU_BENCH_CACHE);
+    const int cacheAt = int(args.indexOf(QStringLiteral("--cache")));
+    if (cacheAt > 0 && cacheAt + 1 < args.size())
+        cache = args.at(cacheAt + 1);
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const int repeats = quick ? 3 : 9;
+
+    try {
+        describeMachine();
+        std::vector<bench::BenchBank> banks;
+        for (int questions : {100, 1000, 5000}) {
+            bench::say(QStringLiteral("bank of %1 questions ...").arg(questions));
+            banks.push_back(bench::cachedBank(cache, questions));
+            bench::say(QStringLiteral("  %1 file, %2 of pictures (%3 KiB a picture on average)")
+                           .arg(bench::formatBytes(banks.back().fileBytes),
+                                bench::formatBytes(banks.back().pictureBytes))
+                           .arg(double(banks.back().pictureBytes) / questions / 1024.0, 0, 'f', 1));
+        }
+        bench::ResultTable table;
+        bench::say(QStringLiteral("query open ..."));
+        bench::measureQueryOpen(banks, repeats, table);
+        const bench::BenchBank scratch =
+            bench::copiedBank(banks.front(), QDir(cache).filePath(QStringLiteral("scratch")));
+        bench::say(QStringLiteral("question switch ..."));
+        bench::measureQuestionSwitch(scratch, quick ? 2 : 6, table);
+        bench::say(QStringLiteral("progress save ..."));
+        bench::measureProgressSave(scratch, quick ? 5 : 21, table);
+        bench::say(QStringLiteral("start-up ..."));
+        bench::measureStartUp(banks[1], QCoreApplication::applicationDirPath(), quick ? 3 : 9,
+                              table);
+        bench::say(QString());
+        table.print();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "chengxiu-bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

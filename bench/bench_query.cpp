@@ -1,0 +1,68 @@
+#include "bench_figures.h"
+
+#include "dataset/dataset.h"
+
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+QString connectionString(const BenchBank& bank) {
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + bank.path +
+           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") +
+           benchPassword();
+}
+
+} // namespace
+
+void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTable& table) {
+    std::vector<double> perQuestion;
+    for (const BenchBank& bank : banks) {
+        warmPageCache(bank.path);
+        dataset::Connection connection;
+        connection.setConnectionString(connectionString(bank));
+        connection.open();
+        dataset::Query query;
+        query.setConnection(&connection);
+        query.setSql(QString::fromLatin1(dataset::kQuestionSelect));
+
+        // Interleaved, so that a burst of load elsewhere hits both alike.
+        std::vector<double> opens;
+        std::vector<double> reads;
+        for (int i = 0; i < repeats; ++i) {
+            qint64 start = monotonicNs();
+            query.open();
+            opens.push_back(double(monotonicNs() - start) / 1e6);
+            if (query.recordCount() != bank.questions)
+                throw std::runtime_error("the question query did not fetch every question");
+            query.close();
+
+            start = monotonicNs();
+            if (readSequentially(bank.path) != bank.fileBytes)
+                throw std::runtime_error("the bank file did not read completely");
+            reads.push_back(double(monotonicNs() - start) / 1e6);
+        }
+        const double open = median(opens);
+        const double read = median(reads);
+        const double ratio = open / read;
+        perQuestion.push_back(open / bank.questions);
+        table.add(QStringLiteral("query open, %1 questions (%2 file)")
+                      .arg(bank.questions)
+                      .arg(formatBytes(bank.fileBytes)),
+                  formatMs(open), formatMs(read) + QStringLiteral(" read"),
+                  QStringLiteral("%1 x").arg(ratio, 0, 'f', 2), QStringLiteral("<= 3 x"),
+                  ratio <= 3 ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+    if (banks.size() >= 2) {
+        const double growth = perQuestion.back() / perQuestion.front();
+        table.add(QStringLiteral("query open per question, %1 vs %2 questions")
+                      .arg(banks.back().questions)
+                      .arg(banks.front().questions),
+                  formatMs(perQuestion.back()), formatMs(perQuestion.front()),
+                  QStringLiteral("%1 x").arg(growth, 0, 'f', 2), QStringLiteral("<= 1.5 x"),
+                  growth <= 1.5 ? QStringLiteral("yes") : QStringLiteral("no"));
+    }
+}
+
+} // namespace bench

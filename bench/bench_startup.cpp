@@ -1,0 +1,132 @@
+#include "bench_figures.h"
+
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+struct StartRun {
+    qint64 launched = 0;
+    QMap<QString, qint64> marks;  // CLOCK_MONOTONIC ns
+    QMap<QString, double> phases; // ms
+    qint64 peak = 0;
+
+    double msBetween(const QString& from, const QString& to) const {
+        const qint64 a = from.isEmpty() ? launched : marks.value(from);
+        return double(marks.value(to) - a) / 1e6;
+    }
+};
+
+StartRun runOnce(const QString& program, const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    StartRun run;
+    run.launched = monotonicNs();
+    process.start(program, args);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        throw std::runtime_error(("start-up run failed: " + program).toStdString());
+    }
+    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 3 && words[0] == "mark")
+            run.marks.insert(QString::fromLatin1(words[1]), words[2].toLongLong());
+        else if (words.size() == 3 && words[0] == "phase")
+            run.phases.insert(QString::fromLatin1(words[1]), words[2].toDouble());
+        else if (words.size() == 2 && words[0] == "peak")
+            run.peak = words[1].toLongLong();
+    }
+    if (!run.marks.contains(QStringLiteral("shown")) || run.peak <= 0)
+        throw std::runtime_error(("start-up run reported nothing: " + program).toStdString());
+    return run;
+}
+
+template <typename F> double medianOf(const std::vector<StartRun>& runs, F value) {
+    std::vector<double> values;
+    for (const StartRun& run : runs)
+        values.push_back(value(run));
+    return median(values);
+}
+
+} // namespace
+
+void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
+                    ResultTable& table) {
+    const QString bare = QDir(programDir).filePath(QStringLiteral("chengxiu-bench-bare"));
+    const QString start = QDir(programDir).filePath(QStringLiteral("chengxiu-bench-start"));
+    warmPageCache(bank.path);
+    // One of each first, so that libraries and fonts are in the page cache.
+    runOnce(bare, {});
+    runOnce(start, {bank.folder});
+
+    std::vector<StartRun> bareRuns;
+    std::vector<StartRun> programRuns;
+    for (int i = 0; i < runs; ++i) {
+        bareRuns.push_back(runOnce(bare, {}));
+        programRuns.push_back(runOnce(start, {bank.folder}));
+    }
+    const StartRun phases = runOnce(start, {bank.folder, QStringLiteral("--phases")});
+
+    auto span = [](const char* from, const char* to) {
+        return [from, to](const StartRun& r) {
+            return r.msBetween(QString::fromLatin1(from), QString::fromLatin1(to));
+        };
+    };
+    const double program = medianOf(programRuns, span("", "shown"));
+    const double floor = medianOf(bareRuns, span("", "shown"));
+    table.add(QStringLiteral("start-up to window shown, %1 questions").arg(bank.questions),
+              formatMs(program), formatMs(floor) + QStringLiteral(" bare Qt"),
+              QStringLiteral("%1 x").arg(program / floor, 0, 'f', 2),
+              QStringLiteral("stated: +%1").arg(formatMs(program - floor)), QString());
+
+    auto row = [&table](const QString& name, double ms, double bareMs = -1) {
+        table.add(name, formatMs(ms), bareMs >= 0 ? formatMs(bareMs) : QString(), QString(),
+                  QString(), QString());
+    };
+    row(QStringLiteral("  launch to main()"), medianOf(programRuns, span("", "main")),
+        medianOf(bareRuns, span("", "main")));
+    row(QStringLiteral("  QApplication"), medianOf(programRuns, span("main", "application")),
+        medianOf(bareRuns, span("main", "application")));
+    row(QStringLiteral("  font substitutes"), medianOf(programRuns, span("application", "fonts")));
+    const double window = medianOf(programRuns, span("fonts", "window"));
+    row(QStringLiteral("  window made (layout + FormCreate)"), window,
+        medianOf(bareRuns, span("application", "window")));
+    const double connect = phases.phases.value(QStringLiteral("connect"));
+    const double query = phases.phases.value(QStringLiteral("question-query"));
+    const double small = phases.phases.value(QStringLiteral("version-query")) +
+                         phases.phases.value(QStringLiteral("progress-query"));
+    row(QStringLiteral("    connect"), connect);
+    row(QStringLiteral("    question query open"), query);
+    row(QStringLiteral("    version + progress queries"), small);
+    row(QStringLiteral("    layout, fonts, screen adaptation (rest)"),
+        std::max(0.0, window - connect - query - small));
+    row(QStringLiteral("  show to first paint done"),
+        medianOf(programRuns, span("window", "shown")),
+        medianOf(bareRuns, span("window", "shown")));
+
+    const double peakProgram =
+        medianOf(programRuns, [](const StartRun& r) { return double(r.peak); });
+    const double peakBare = medianOf(bareRuns, [](const StartRun& r) { return double(r.peak); });
+    const double extra = peakProgram - peakBare;
+    const double ratio = extra / double(bank.pictureBytes);
+    table.add(
+        QStringLiteral("peak memory after opening less bare Qt, %1 questions").arg(bank.questions),
+        formatBytes(qint64(extra)), formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
+        QStringLiteral("%1 x").arg(ratio, 0, 'f', 2), QStringLiteral("<= 1.3 x"),
+        ratio <= 1.3 ? QStringLiteral("yes") : QStringLiteral("no"));
+    table.add(QStringLiteral("  peak program / bare Qt"), formatBytes(qint64(peakProgram)),
+              formatBytes(qint64(peakBare)), QString(), QString(), QString());
+}
+
+} // namespace bench

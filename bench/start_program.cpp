@@ -1,0 +1,84 @@
+// chengxiu-bench-start FOLDER [--phases]: starts the program as its entry
+// does, on the bank in FOLDER and a 1024 x 768 screen, reports when the
+// window's first paint is done and the peak memory then, and ends. With
+// --phases it then times the bank steps of start-up again, one by one.
+
+#include "application.h"
+#include "bench_measure.h"
+#include "dataset/dataset.h"
+#include "fonts.h"
+#include "questionbank.h"
+#include "screen.h"
+#include "start_report.h"
+#include "test_main.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+
+void timeBankSteps(TForm_main& form) {
+    const QString folder = ProgramFolder();
+    const QString connection =
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder +
+        QStringLiteral("data.dat;Persist Security Info=False;Jet OLEDB:Database Password=") +
+        DatabasePassword();
+    const int repeats = 5;
+    bench::reportPhase("connect", bench::medianMs(repeats, [&] {
+                           dataset::Connection c;
+                           c.setConnectionString(connection);
+                           c.open();
+                       }));
+    dataset::Connection c;
+    c.setConnectionString(connection);
+    c.open();
+    auto openQuery = [&c](const char* select) {
+        dataset::Query q;
+        q.setConnection(&c);
+        q.setSql(QString::fromLatin1(select));
+        q.open();
+        q.first();
+    };
+    bench::reportPhase("question-query",
+                       bench::medianMs(repeats, [&] { openQuery(dataset::kQuestionSelect); }));
+    bench::reportPhase("version-query",
+                       bench::medianMs(repeats, [&] { openQuery(dataset::kVersionSelect); }));
+    bench::reportPhase("progress-query",
+                       bench::medianMs(repeats, [&] { openQuery(dataset::kProgressSelect); }));
+    bench::reportPhase("window-repaint", bench::medianMs(repeats, [&] { form.repaint(); }));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    bench::reportMark("main");
+    QApplication app(argc, argv);
+    bench::reportMark("application");
+    ui::installFontSubstitutes();
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: chengxiu-bench-start FOLDER [--phases]\n");
+        return 2;
+    }
+    ui::setScreenSizeOverride(QSize(1024, 768));
+    SetProgramFolderOverride(args.at(1));
+    bench::reportMark("fonts");
+
+    MainWindowPtr window = CreateMainWindow();
+    if (ui::terminationRequested()) {
+        std::fprintf(stderr, "the program ended during start-up\n");
+        return 1;
+    }
+    bench::reportMark("window");
+    const bool phases = args.contains(QStringLiteral("--phases"));
+    TForm_main* form = window.get();
+    bench::FirstPaintWatcher watcher(form, [form, phases] {
+        bench::reportMark("shown");
+        bench::reportPeak();
+        if (phases)
+            timeBankSteps(*form);
+        QApplication::quit();
+    });
+    window->showMaximized();
+    return app.exec();
+}
