@@ -7,7 +7,9 @@
 namespace {
 
 constexpr int kMarginX = 22;
-constexpr int kMarginTop = 16;
+// The program writes the question number over the top-left corner, in
+// white: the text starts below it, on a dark ground.
+constexpr int kMarginTop = 22;
 constexpr int kMarginBottom = 10;
 constexpr int kTextPixels = 21;
 constexpr int kCodePixels = 17;
@@ -15,6 +17,11 @@ constexpr int kGap = 14;        // between stem, code and choices
 constexpr int kCodeIndent = 28; // code block from the left margin
 constexpr int kCodePadding = 6;
 constexpr int kChoiceGapX = 16; // least room between two choices in a row
+
+const QColor kGround(0x14, 0x32, 0x5a);
+const QColor kInk(Qt::white);
+const QColor kCodeGround(0x24, 0x4a, 0x7a);
+const QColor kCodeInk(0xff, 0xf2, 0xb8);
 
 QFont textFont() {
     QFont font;
@@ -74,10 +81,10 @@ QString resolvedTextFamily() {
 
 QImage renderQuestion(const SampleQuestion& q) {
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    image.fill(kGround);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(Qt::black);
+    painter.setPen(kInk);
 
     const int width = kPictureWidth - 2 * kMarginX;
     int y = kMarginTop;
@@ -97,8 +104,9 @@ QImage renderQuestion(const SampleQuestion& q) {
         if (codeWidth > width - kCodeIndent)
             tooBig(q, QStringLiteral("代码行太长"));
         const QRect box(kMarginX + kCodeIndent, y, codeWidth, codeHeight);
-        painter.fillRect(box, QColor(0xf3, 0xf3, 0xf3));
+        painter.fillRect(box, kCodeGround);
         painter.setFont(codeFont());
+        painter.setPen(kCodeInk);
         int lineY = y + kCodePadding;
         for (const QString& line : q.code) {
             painter.drawText(QPoint(box.left() + kCodePadding, lineY + fm.ascent()), line);
@@ -108,6 +116,7 @@ QImage renderQuestion(const SampleQuestion& q) {
     }
 
     painter.setFont(textFont());
+    painter.setPen(kInk);
     const int perRow = choicesPerRow(q, width);
     const int columnWidth = width / perRow;
     for (int row = 0; row < 4 / perRow; ++row) {
@@ -124,5 +133,5 @@ QImage renderQuestion(const SampleQuestion& q) {
     if (y > kPictureHeight - kMarginBottom)
         tooBig(q, QStringLiteral("太长"));
     painter.end();
-    return image.convertToFormat(QImage::Format_Grayscale8);
+    return image.convertToFormat(QImage::Format_Indexed8);
 }
