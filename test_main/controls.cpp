@@ -27,6 +27,14 @@ void TLabel::changeEvent(QEvent* event) {
         fitToText();
 }
 
+// A label keeps the size of its text: when the window is rescaled, its
+// scaled bounds would otherwise cut off text drawn in the rounded font.
+void TLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (size() != textExtent())
+        fitToText();
+}
+
 void TLabel::fitToText() {
     resize(textExtent());
 }

@@ -359,6 +359,16 @@ void TestStartup::adaptedBeforeStartUp() {
     QVERIFY(w.Edit(2)->isReadOnly());
     QVERIFY(w.BitBtn8->isHidden());
     QVERIFY(w.BitBtn1->font().pixelSize() < 16);
+    // Scaled bounds never cut a label's text off: labels keep their scaled
+    // top-left corner and the size of their text in the scaled font.
+    QCOMPARE(w.Label6->pos(), QPoint(6, 5));
+    // (A hidden label takes its size when it is shown.)
+    w.show();
+    w.Label_ExerciseNum->show();
+    for (TLabel* label : w.findChildren<TLabel*>())
+        if (label->isVisible())
+            QCOMPARE(label->size(), label->textExtent());
+    QVERIFY(w.Label_ExerciseNum->isVisible());
 }
 
 void TestStartup::fatalStartFailures_data() {
