@@ -133,5 +133,5 @@ QImage renderQuestion(const SampleQuestion& q) {
     if (y > kPictureHeight - kMarginBottom)
         tooBig(q, QStringLiteral("太长"));
     painter.end();
-    return image.convertToFormat(QImage::Format_Indexed8);
+    return image.convertToFormat(QImage::Format_RGB888);
 }
