@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "page_layout.h"
+#include "page_window.h"
 #include "table_definition.h"
 #include "text_codec.h"
 
@@ -39,25 +40,40 @@ quint32 get32(const unsigned char* p) {
     return qFromLittleEndian<quint32>(p);
 }
 
-// One row of a long-value (LVAL) page, located and checked by libmdb.
-QByteArray longValueRow(MdbHandle* mdb, quint32 pageRow) {
-    void* buf = nullptr;
-    int start = 0;
-    size_t length = 0;
-    if (pageRow >> 8 == 0 || mdb_find_pg_row(mdb, int(pageRow), &buf, &start, &length) != 0)
+// The bytes of one row of a long-value (LVAL) page; they stay valid until
+// the window reads another stretch.
+struct LongValueRow {
+    const char* data = nullptr;
+    int size = 0;
+};
+
+LongValueRow longValueRow(PageWindow& pages, const PageLayout& layout, quint32 pageRow) {
+    const char* page = pageRow >> 8 == 0 ? nullptr : pages.page(pageRow >> 8);
+    if (!page)
         damaged("长数据（备注或 OLE 对象）的位置无效");
-    const auto* page = static_cast<const unsigned char*>(buf);
-    const int rows =
-        int(page[mdb->fmt->row_count_offset] | page[mdb->fmt->row_count_offset + 1] << 8);
-    if (page[0] != PageLayout::dataPageType || std::memcmp(page + 4, "LVAL", 4) != 0 ||
-        int(pageRow & 0xff) >= rows || start < 0 || start + qint64(length) > mdb->fmt->pg_size)
+    const auto* bytes = reinterpret_cast<const unsigned char*>(page);
+    auto u16 = [bytes](int at) { return int(bytes[at] | bytes[at + 1] << 8); };
+    const int pageSize = layout.pageSize;
+    const int rowCountAt = layout.rowCountOffset();
+    const int row = int(pageRow & 0xff);
+    if (bytes[0] != PageLayout::dataPageType || std::memcmp(page + 4, "LVAL", 4) != 0 ||
+        row >= u16(rowCountAt))
         damaged("长数据页不符合格式");
-    return QByteArray(reinterpret_cast<const char*>(page) + start, int(length));
+    // A row runs from its offset to the start of the row before it (or the
+    // end of the page); deleted and overflow rows carry flags in the offset
+    // and are no long-value rows.
+    const int start = u16(rowCountAt + 2 + 2 * row);
+    const int end =
+        row == 0 ? pageSize : u16(rowCountAt + 2 * row) & int(PageLayout::rowOffsetMask);
+    if (start >= pageSize || start > end || end > pageSize)
+        damaged("长数据页不符合格式");
+    return LongValueRow{page + start, end - start};
 }
 
 // The complete bytes of a memo or OLE value whose 12-byte header lies in the
 // current page at `start`, `size` bytes in all.
-QByteArray readLongValue(MdbHandle* mdb, int start, int size) {
+QByteArray readLongValue(MdbHandle* mdb, int start, int size, PageWindow& pages,
+                         const PageLayout& layout, qint64 fileSize) {
     if (size == 0)
         return QByteArray("");
     if (size < longValueHeaderSize)
@@ -71,24 +87,26 @@ QByteArray readLongValue(MdbHandle* mdb, int start, int size) {
         return QByteArray(reinterpret_cast<const char*>(header) + longValueHeaderSize,
                           size - longValueHeaderSize);
     if (word & longValueSinglePage) {
-        const QByteArray row = longValueRow(mdb, pageRow);
-        return row.left(int(std::min<quint32>(declared, quint32(row.size()))));
+        const LongValueRow row = longValueRow(pages, layout, pageRow);
+        return QByteArray(row.data, int(std::min<quint32>(declared, quint32(row.size))));
     }
-    // A chain of rows, each starting with the page and row of the next.
+    // A chain of rows, each starting with the page and row of the next. The
+    // declared length sizes the value, but a damaged one cannot make it
+    // reserve more than the file could hold.
     QByteArray value;
+    value.reserve(qsizetype(std::min<qint64>(declared, fileSize)));
     std::set<quint32> visited;
     quint32 next = pageRow;
     while (next != 0 && quint32(value.size()) < declared) {
         if (!visited.insert(next).second)
             damaged("长数据的页链循环");
-        const QByteArray row = longValueRow(mdb, next);
-        if (row.size() < 4)
+        const LongValueRow row = longValueRow(pages, layout, next);
+        if (row.size < 4)
             damaged("长数据页不符合格式");
-        next = get32(reinterpret_cast<const unsigned char*>(row.constData()));
-        value += row.mid(4);
+        next = get32(reinterpret_cast<const unsigned char*>(row.data));
+        const quint32 room = declared - quint32(value.size());
+        value.append(row.data + 4, qsizetype(std::min<quint32>(quint32(row.size - 4), room)));
     }
-    if (quint32(value.size()) > declared)
-        value.truncate(int(declared));
     if (value.isNull())
         value = QByteArray("");
     return value;
@@ -111,7 +129,15 @@ QString guidText(const unsigned char* p) {
         p[0], p[5], p[4], p[7], p[6], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
 }
 
-Value decodeField(MdbHandle* mdb, MdbColumn* col, const MdbField& field, bool jet4) {
+// Where long values are read from: the table's file, a stretch at a time.
+struct LongValueSource {
+    PageWindow& pages;
+    const PageLayout& layout;
+    qint64 fileSize;
+};
+
+Value decodeField(MdbHandle* mdb, MdbColumn* col, const MdbField& field, bool jet4,
+                  const LongValueSource& longValues) {
     const int type = col->col_type;
     if (type == MDB_BOOL)
         return Value::boolean(!field.is_null); // stored in the null mask
@@ -158,11 +184,13 @@ Value decodeField(MdbHandle* mdb, MdbColumn* col, const MdbField& field, bool je
     case MDB_TEXT:
         return Value::text(decodeJetText(jet4, reinterpret_cast<const char*>(p), size));
     case MDB_MEMO: {
-        const QByteArray bytes = readLongValue(mdb, start, size);
+        const QByteArray bytes = readLongValue(mdb, start, size, longValues.pages,
+                                               longValues.layout, longValues.fileSize);
         return Value::text(decodeJetText(jet4, bytes.constData(), int(bytes.size())));
     }
     case MDB_OLE:
-        return Value::bytes(readLongValue(mdb, start, size));
+        return Value::bytes(readLongValue(mdb, start, size, longValues.pages, longValues.layout,
+                                          longValues.fileSize));
     case MDB_REPID:
         need(16);
         return Value::text(guidText(p));
@@ -211,7 +239,8 @@ std::vector<MdbReader::CatalogTable> MdbReader::tables() {
     return out;
 }
 
-std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTable& stored) {
+std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTable& stored,
+                                     const PageFile& file) {
     MdbHandle* mdb = handle_->mdb.get();
     MdbCatalogEntry* entry = nullptr;
     for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
@@ -237,6 +266,9 @@ std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTab
     }
 
     const bool jet4 = stored.layout.jet4;
+    PageWindow pages(file);
+    const LongValueSource longValues{pages, stored.layout,
+                                     qint64(file.pageCount()) * file.pageSize()};
     std::vector<Row> rows;
     std::vector<MdbField> fields(table->num_cols);
     mdb_rewind_table(table.get());
@@ -251,11 +283,9 @@ std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTab
         if (mdb_crack_row(table.get(), start & int(PageLayout::rowOffsetMask), size,
                           fields.data()) < 0)
             damaged("数据行不符合格式");
-        // Fixed-size values first: reading long values swaps libmdb's page
-        // buffers, though it restores the data page afterwards.
         row.values.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i)
-            row.values.push_back(decodeField(mdb, columns[i], fields[i], jet4));
+            row.values.push_back(decodeField(mdb, columns[i], fields[i], jet4, longValues));
         rows.push_back(std::move(row));
     }
     return rows;

@@ -9,6 +9,7 @@
 namespace jet::detail {
 
 struct StoredTable;
+class PageFile;
 
 // Reading through libmdb: the catalog, and the rows of one table with their
 // storage places. Each reader opens the file anew, so it sees the file as it
@@ -31,9 +32,11 @@ public:
     std::vector<CatalogTable> tables();
 
     // Every row of the table, in storage order, deleted rows skipped. `stored`
-    // is the table definition as checked by our own parser. Throws
-    // jet::Error(Format).
-    std::vector<Row> readRows(const CatalogTable& table, const StoredTable& stored);
+    // is the table definition as checked by our own parser. The rows come
+    // through libmdb; long values (memo, OLE) are read from `file`, the same
+    // file opened by our own page code. Throws jet::Error(Format).
+    std::vector<Row> readRows(const CatalogTable& table, const StoredTable& stored,
+                              const PageFile& file);
 
 private:
     struct Handle;

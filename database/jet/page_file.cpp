@@ -59,8 +59,17 @@ void closeFile(int fd) {
     _close(fd);
 }
 #else
+// A file without any write permission bit is not written, even by the
+// superuser, whom the system would let write it.
 int openFile(const QString& path, bool write) {
-    return ::open(QFile::encodeName(path).constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && write && (::fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 qint64 readAt(int fd, char* data, qint64 length, qint64 offset) {
@@ -132,6 +141,16 @@ QByteArray PageFile::readPage(quint32 number) const {
         throw Error(Error::Kind::File, "读取数据库文件失败。");
     applyPageEncoding(encodingKey_, number, page.data(), pageSize_);
     return page;
+}
+
+quint32 PageFile::readPages(quint32 first, quint32 count, char* into) const {
+    const qint64 got = readAt(fd_, into, qint64(count) * pageSize_, qint64(first) * pageSize_);
+    if (got < 0)
+        throw Error(Error::Kind::File, "读取数据库文件失败。");
+    const quint32 pages = quint32(got / pageSize_);
+    for (quint32 i = 0; i < pages; ++i)
+        applyPageEncoding(encodingKey_, first + i, into + qint64(i) * pageSize_, pageSize_);
+    return pages;
 }
 
 void PageFile::writePage(quint32 number, const QByteArray& page) {

@@ -41,6 +41,10 @@ public:
 
     // Throws jet::Error(Format) for a page beyond the end of the file.
     QByteArray readPage(quint32 number) const;
+    // Reads up to `count` consecutive pages from `first` into `into` (room for
+    // count pages) with one positioned read, decoding each; returns the whole
+    // pages read, fewer at the end of the file. Throws jet::Error(File).
+    quint32 readPages(quint32 first, quint32 count, char* into) const;
     // One positioned write of the whole page; throws jet::Error(File).
     void writePage(quint32 number, const QByteArray& page);
     // Flushes written pages to the disk; throws jet::Error(File).
