@@ -67,7 +67,7 @@ PageLayout layoutOf(const FileHeader& header) {
 // walks them.
 void checkCatalog(const PageFile& file, const PageLayout& layout) {
     const StoredTable catalog = readStoredTable(file, layout, catalogDefinitionPage);
-    checkDataPages(file, layout, catalog.usageMap, catalogDefinitionPage);
+    pagesInUsageMap(file, layout, catalog.usageMap);
 }
 
 MdbReader::CatalogTable findTable(MdbReader& reader, const QString& name) {
@@ -91,15 +91,12 @@ public:
     QString path;
     Mode mode = Mode::ReadOnly;
     FileHeader header;
-    QString password; // the one the database was opened with
 
-    // The header as the file holds it now; the file may have been replaced,
-    // and a replacement the password does not open is not read or written.
+    // The header as the file holds it now; the file may have been replaced.
     FileHeader currentHeader() const {
         qint64 size = 0;
         FileHeader now = checkedHeader(path, &size);
-        if (now.version != header.version || now.encodingKey != header.encodingKey ||
-            !passwordMatches(now, password))
+        if (now.version != header.version || now.encodingKey != header.encodingKey)
             throw Error(Error::Kind::Format, "数据库文件在打开之后被替换，请重新连接。");
         return now;
     }
@@ -113,7 +110,6 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode, const Q
     impl->header = checkedHeader(impl->path, &size);
     if (!passwordMatches(impl->header, password))
         throw Error(Error::Kind::Password, "不是有效的密码。");
-    impl->password = password;
 
     {
         PageFile file(impl->path, PageFile::Access::Read, impl->header.pageSize,
@@ -164,7 +160,7 @@ Table Database::readTable(const QString& name) const {
     MdbReader reader(d->path);
     const MdbReader::CatalogTable entry = findTable(reader, name);
     const StoredTable stored = readStoredTable(file, layout, entry.definitionPage);
-    checkDataPages(file, layout, stored.usageMap, stored.firstPage);
+    pagesInUsageMap(file, layout, stored.usageMap);
 
     Table table;
     table.name = entry.name;
