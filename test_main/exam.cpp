@@ -1,4 +1,5 @@
 // The mock exam: start with its draw, previous, next, the answers, hand-in.
+#include "control_states.h"
 #include "dialogs.h"
 #include "handler_state.h"
 #include "question_display.h"
@@ -50,16 +51,8 @@ void TForm_main::BitBtn3Click() {
     Label3->show();
     Label4->show();
     Edit1->show();
-    for (QPushButton* answer : {BitBtn8, BitBtn9, BitBtn10, BitBtn11})
-        answer->setEnabled(true);
-    for (QPushButton* answer : {BitBtn8, BitBtn9, BitBtn10, BitBtn11})
-        answer->show();
-    BitBtn_GoTo->setEnabled(false);
-    Edit_Complete->setEnabled(false);
-    Label_ExerciseNum->setEnabled(false);
-    BitBtn_GoTo->hide();
-    Edit_Complete->hide();
-    Label_ExerciseNum->hide();
+    EnableThenShow({BitBtn8, BitBtn9, BitBtn10, BitBtn11});
+    DisableThenHide({BitBtn_GoTo, Edit_Complete, Label_ExerciseNum});
     Edit1->clear();
     Label5->setText(QString());
 

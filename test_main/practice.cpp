@@ -1,4 +1,5 @@
 // Sequential practice: start, previous, next, the answer, the end, go-to.
+#include "control_states.h"
 #include "conversions.h"
 #include "handler_state.h"
 #include "question_display.h"
@@ -43,16 +44,8 @@ void TForm_main::BitBtn1Click() {
     BitBtn1->hide();
     BitBtn2->setText(QStringLiteral("结束练习"));
     BitBtn3->hide();
-    for (QPushButton* answer : {BitBtn8, BitBtn9, BitBtn10, BitBtn11})
-        answer->setEnabled(false);
-    for (QPushButton* answer : {BitBtn8, BitBtn9, BitBtn10, BitBtn11})
-        answer->hide();
-    BitBtn_GoTo->setEnabled(true);
-    Edit_Complete->setEnabled(true);
-    Label_ExerciseNum->setEnabled(true);
-    BitBtn_GoTo->show();
-    Edit_Complete->show();
-    Label_ExerciseNum->show();
+    DisableThenHide({BitBtn8, BitBtn9, BitBtn10, BitBtn11});
+    EnableThenShow({BitBtn_GoTo, Edit_Complete, Label_ExerciseNum});
     ReadPracticeProgress(*this);
     OpenQuestionQuery(*this);
     ShowFieldQuestion(*this);

@@ -1,4 +1,5 @@
 #include "test_main.h"
+#include "control_states.h"
 
 #include "application.h"
 #include "dataset/dataset.h"
@@ -314,17 +315,9 @@ void TForm_main::FormCreate() {
     Label4->hide();
     Edit1->hide();
 
-    for (QPushButton* button : {BitBtn8, BitBtn9, BitBtn10, BitBtn11})
-        button->setEnabled(false);
-    for (QPushButton* button : {BitBtn8, BitBtn9, BitBtn10, BitBtn11})
-        button->hide();
+    DisableThenHide({BitBtn8, BitBtn9, BitBtn10, BitBtn11});
 
-    BitBtn_GoTo->setEnabled(false);
-    Edit_Complete->setEnabled(false);
-    Label_ExerciseNum->setEnabled(false);
-    BitBtn_GoTo->hide();
-    Edit_Complete->hide();
-    Label_ExerciseNum->hide();
+    DisableThenHide({BitBtn_GoTo, Edit_Complete, Label_ExerciseNum});
 
     Form_main->setWindowTitle(Form_main->windowTitle() + ProgramVersion + QStringLiteral("版"));
     Label12->setText(QStringLiteral("程序版本: ") + ProgramVersion);
