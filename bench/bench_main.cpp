@@ -1,6 +1,6 @@
 // chengxiu-bench: measures the program's figures against floors measured in
 // the same run and prints them as a table.
-//   chengxiu-bench [--cache DIR] [--quick]
+//   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup]
 
 #include "bench_figures.h"
 #include "fonts.h"
@@ -47,6 +47,13 @@ int main(int argc, char* argv[]) {
     if (cacheAt > 0 && cacheAt + 1 < args.size())
         cache = args.at(cacheAt + 1);
     const bool quick = args.contains(QStringLiteral("--quick"));
+    QString only;
+    const int onlyAt = int(args.indexOf(QStringLiteral("--only")));
+    if (onlyAt > 0 && onlyAt + 1 < args.size())
+        only = args.at(onlyAt + 1);
+    auto wanted = [&only](const char* name) {
+        return only.isEmpty() || only == QLatin1String(name);
+    };
     const int repeats = quick ? 3 : 9;
 
     try {
@@ -61,17 +68,25 @@ int main(int argc, char* argv[]) {
                            .arg(double(banks.back().pictureBytes) / questions / 1024.0, 0, 'f', 1));
         }
         bench::ResultTable table;
-        bench::say(QStringLiteral("query open ..."));
-        bench::measureQueryOpen(banks, repeats, table);
+        if (wanted("query")) {
+            bench::say(QStringLiteral("query open ..."));
+            bench::measureQueryOpen(banks, repeats, table);
+        }
         const bench::BenchBank scratch =
             bench::copiedBank(banks.front(), QDir(cache).filePath(QStringLiteral("scratch")));
-        bench::say(QStringLiteral("question switch ..."));
-        bench::measureQuestionSwitch(scratch, quick ? 2 : 6, table);
-        bench::say(QStringLiteral("progress save ..."));
-        bench::measureProgressSave(scratch, quick ? 5 : 21, table);
-        bench::say(QStringLiteral("start-up ..."));
-        bench::measureStartUp(banks[1], QCoreApplication::applicationDirPath(), quick ? 3 : 9,
-                              table);
+        if (wanted("switch")) {
+            bench::say(QStringLiteral("question switch ..."));
+            bench::measureQuestionSwitch(scratch, quick ? 2 : 6, table);
+        }
+        if (wanted("save")) {
+            bench::say(QStringLiteral("progress save ..."));
+            bench::measureProgressSave(scratch, quick ? 5 : 21, table);
+        }
+        if (wanted("startup")) {
+            bench::say(QStringLiteral("start-up ..."));
+            bench::measureStartUp(banks[1], QCoreApplication::applicationDirPath(), quick ? 3 : 9,
+                                  table);
+        }
         bench::say(QString());
         table.print();
     } catch (const std::exception& e) {

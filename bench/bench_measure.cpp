@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace bench {
@@ -56,6 +58,33 @@ qint64 readSequentially(const QString& path) {
         if (n <= 0)
             break;
         total += n;
+    }
+    ::close(fd);
+    return total;
+}
+
+qint64 readIntoNewMemory(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const size_t size = size_t(st.st_size);
+    // Straight from the kernel, so that no earlier free() hands back pages
+    // that are already in place.
+    void* memory =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    qint64 total = 0;
+    if (memory != MAP_FAILED) {
+        char* at = static_cast<char*>(memory);
+        while (size_t(total) < size) {
+            const ssize_t n =
+                ::read(fd, at + total, std::min<size_t>(1 << 20, size - size_t(total)));
+            if (n <= 0)
+                break;
+            total += n;
+        }
+        ::munmap(memory, size);
     }
     ::close(fd);
     return total;

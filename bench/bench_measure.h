@@ -22,8 +22,13 @@ qint64 peakResidentBytes();
 // Pages of a file dropped from no cache: reads it once so that later reads
 // come from the page cache.
 void warmPageCache(const QString& path);
-// Reads a whole file sequentially in 1 MiB blocks; returns the bytes read.
+// Reads a whole file sequentially in 1 MiB blocks through one reused block;
+// returns the bytes read.
 qint64 readSequentially(const QString& path);
+// Reads a whole file sequentially in 1 MiB blocks into new memory of the
+// file's size (fresh pages, as a program keeping the bytes gets them), then
+// frees it; returns the bytes read.
+qint64 readIntoNewMemory(const QString& path);
 
 QString formatMs(double ms);
 QString formatBytes(qint64 bytes);

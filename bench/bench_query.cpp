@@ -2,6 +2,7 @@
 
 #include "dataset/dataset.h"
 
+#include <malloc.h>
 #include <stdexcept>
 
 namespace bench {
@@ -30,6 +31,7 @@ void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTa
         // Interleaved, so that a burst of load elsewhere hits both alike.
         std::vector<double> opens;
         std::vector<double> reads;
+        std::vector<double> streams;
         for (int i = 0; i < repeats; ++i) {
             qint64 start = monotonicNs();
             query.open();
@@ -37,22 +39,34 @@ void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTa
             if (query.recordCount() != bank.questions)
                 throw std::runtime_error("the question query did not fetch every question");
             query.close();
+            // Freed memory goes back to the system, so the next open gets
+            // fresh pages as the program's one open at start-up does.
+            malloc_trim(0);
+
+            start = monotonicNs();
+            if (readIntoNewMemory(bank.path) != bank.fileBytes)
+                throw std::runtime_error("the bank file did not read completely");
+            reads.push_back(double(monotonicNs() - start) / 1e6);
 
             start = monotonicNs();
             if (readSequentially(bank.path) != bank.fileBytes)
                 throw std::runtime_error("the bank file did not read completely");
-            reads.push_back(double(monotonicNs() - start) / 1e6);
+            streams.push_back(double(monotonicNs() - start) / 1e6);
         }
         const double open = median(opens);
         const double read = median(reads);
+        const double stream = median(streams);
         const double ratio = open / read;
         perQuestion.push_back(open / bank.questions);
         table.add(QStringLiteral("query open, %1 questions (%2 file)")
                       .arg(bank.questions)
                       .arg(formatBytes(bank.fileBytes)),
-                  formatMs(open), formatMs(read) + QStringLiteral(" read"),
+                  formatMs(open), formatMs(read) + QStringLiteral(" read into new memory"),
                   QStringLiteral("%1 x").arg(ratio, 0, 'f', 2), QStringLiteral("<= 3 x"),
                   ratio <= 3 ? QStringLiteral("yes") : QStringLiteral("no"));
+        table.add(QStringLiteral("  the same against a read through one reused 1 MiB block"),
+                  QString(), formatMs(stream) + QStringLiteral(" read"),
+                  QStringLiteral("%1 x").arg(open / stream, 0, 'f', 2), QString(), QString());
     }
     if (banks.size() >= 2) {
         const double growth = perQuestion.back() / perQuestion.front();

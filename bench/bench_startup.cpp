@@ -15,6 +15,8 @@ struct StartRun {
     QMap<QString, qint64> marks;  // CLOCK_MONOTONIC ns
     QMap<QString, double> phases; // ms
     qint64 peak = 0;
+    qint64 residentAnon = 0;
+    qint64 residentFile = 0;
 
     double msBetween(const QString& from, const QString& to) const {
         const qint64 a = from.isEmpty() ? launched : marks.value(from);
@@ -46,8 +48,13 @@ StartRun runOnce(const QString& program, const QStringList& args) {
             run.phases.insert(QString::fromLatin1(words[1]), words[2].toDouble());
         else if (words.size() == 2 && words[0] == "peak")
             run.peak = words[1].toLongLong();
+        else if (words.size() == 3 && words[0] == "resident" && words[1] == "RssAnon")
+            run.residentAnon = words[2].toLongLong();
+        else if (words.size() == 3 && words[0] == "resident" && words[1] == "RssFile")
+            run.residentFile = words[2].toLongLong();
     }
-    if (!run.marks.contains(QStringLiteral("shown")) || run.peak <= 0)
+    if (!run.marks.contains(QStringLiteral("shown")) &&
+        !run.marks.contains(QStringLiteral("window")))
         throw std::runtime_error(("start-up run reported nothing: " + program).toStdString());
     return run;
 }
@@ -77,6 +84,11 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
         programRuns.push_back(runOnce(start, {bank.folder}));
     }
     const StartRun phases = runOnce(start, {bank.folder, QStringLiteral("--phases")});
+    const QString empty = QDir(bank.folder).filePath(QStringLiteral("../no-bank/"));
+    QDir().mkpath(empty);
+    std::vector<StartRun> layoutRuns;
+    for (int i = 0; i < runs; ++i)
+        layoutRuns.push_back(runOnce(start, {empty, QStringLiteral("--no-bank")}));
 
     auto span = [](const char* from, const char* to) {
         return [from, to](const StartRun& r) {
@@ -111,6 +123,8 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     row(QStringLiteral("    version + progress queries"), small);
     row(QStringLiteral("    layout, fonts, screen adaptation (rest)"),
         std::max(0.0, window - connect - query - small));
+    row(QStringLiteral("    (layout and adaptation, measured without a bank)"),
+        medianOf(layoutRuns, span("fonts", "window")));
     row(QStringLiteral("  show to first paint done"),
         medianOf(programRuns, span("window", "shown")),
         medianOf(bareRuns, span("window", "shown")));
@@ -127,6 +141,19 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
         ratio <= 1.3 ? QStringLiteral("yes") : QStringLiteral("no"));
     table.add(QStringLiteral("  peak program / bare Qt"), formatBytes(qint64(peakProgram)),
               formatBytes(qint64(peakBare)), QString(), QString(), QString());
+    const double anon =
+        medianOf(programRuns, [](const StartRun& r) { return double(r.residentAnon); }) -
+        medianOf(bareRuns, [](const StartRun& r) { return double(r.residentAnon); });
+    const double file =
+        medianOf(programRuns, [](const StartRun& r) { return double(r.residentFile); }) -
+        medianOf(bareRuns, [](const StartRun& r) { return double(r.residentFile); });
+    table.add(QStringLiteral("  of which private memory (RssAnon) less bare Qt"),
+              formatBytes(qint64(anon)),
+              formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
+              QStringLiteral("%1 x").arg(anon / double(bank.pictureBytes), 0, 'f', 2), QString(),
+              QString());
+    table.add(QStringLiteral("  of which mapped files (RssFile: fonts, libraries) less bare Qt"),
+              formatBytes(qint64(file)), QString(), QString(), QString(), QString());
 }
 
 } // namespace bench

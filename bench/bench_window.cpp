@@ -9,6 +9,7 @@
 #include "quiz_state.h"
 #include "screen.h"
 #include "test_main.h"
+#include "timage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -73,6 +74,7 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
     std::vector<double> switches;
     std::vector<double> decodes;
     std::vector<double> repaints;
+    std::vector<double> pictureRepaints;
     for (int round = 0; round < rounds; ++round) {
         for (int n = 1; n <= questions; ++n) {
             if (!MoveToRecord(form, n))
@@ -93,6 +95,10 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
             start = monotonicNs();
             form.repaint();
             repaints.push_back(msSince(start));
+
+            start = monotonicNs();
+            form.repaint(form.Image1->geometry());
+            pictureRepaints.push_back(msSince(start));
         }
     }
     if (shown.boxes() != 0)
@@ -104,8 +110,10 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
               formatMs(decode) + QStringLiteral(" decode"), ratioText(ratio),
               QStringLiteral("<= 1.3 x"),
               ratio <= 1.3 ? QStringLiteral("yes") : QStringLiteral("no"));
-    table.add(QStringLiteral("  of which a window repaint alone"), formatMs(median(repaints)),
+    table.add(QStringLiteral("  of which a whole-window repaint alone"), formatMs(median(repaints)),
               QString(), QString(), QString(), QString());
+    table.add(QStringLiteral("  (a repaint of the picture's area alone)"),
+              formatMs(median(pictureRepaints)), QString(), QString(), QString(), QString());
 }
 
 void measureProgressSave(const BenchBank& bank, int repeats, ResultTable& table) {

@@ -1,4 +1,4 @@
-// chengxiu-bench-start FOLDER [--phases]: starts the program as its entry
+// chengxiu-bench-start FOLDER [--phases | --no-bank]: starts the program as its entry
 // does, on the bank in FOLDER and a 1024 x 768 screen, reports when the
 // window's first paint is done and the peak memory then, and ends. With
 // --phases it then times the bank steps of start-up again, one by one.
@@ -6,6 +6,7 @@
 #include "application.h"
 #include "bench_measure.h"
 #include "dataset/dataset.h"
+#include "dialogs.h"
 #include "fonts.h"
 #include "questionbank.h"
 #include "screen.h"
@@ -63,6 +64,15 @@ int main(int argc, char* argv[]) {
     ui::setScreenSizeOverride(QSize(1024, 768));
     SetProgramFolderOverride(args.at(1));
     bench::reportMark("fonts");
+
+    // --no-bank: the layout and its adaptation alone; start-up stops at the
+    // missing bank, whose box is only counted.
+    if (args.contains(QStringLiteral("--no-bank"))) {
+        ui::setMessageBoxHook([](const ui::MessageBoxRecord&) {});
+        MainWindowPtr bare = CreateMainWindow();
+        bench::reportMark("window");
+        return ui::terminationRequested() ? 0 : 1;
+    }
 
     MainWindowPtr window = CreateMainWindow();
     if (ui::terminationRequested()) {

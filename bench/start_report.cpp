@@ -3,6 +3,7 @@
 #include "bench_measure.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -16,6 +17,16 @@ void reportMark(const char* name) {
 
 void reportPeak() {
     std::printf("peak %lld\n", static_cast<long long>(peakResidentBytes()));
+    // The resident size now, split into private memory and mapped files
+    // (libraries, fonts), to tell where a difference lies.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("RssAnon:") || line.startsWith("RssFile:"))
+                std::printf("resident %s %lld\n", line.left(7).constData(),
+                            line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024);
+        }
+    }
     std::fflush(stdout);
 }
 
