@@ -16,9 +16,12 @@ namespace {
     throw Error(Error::Kind::Format, "数据库文件已损坏：页使用表不符合格式。");
 }
 
-[[noreturn]] void truncated()
-{
+[[noreturn]] void truncated() {
     throw Error(Error::Kind::Format, "数据库文件不完整（可能被截断）：表的数据页超出了文件末尾。");
+}
+
+[[noreturn]] void damagedDataPage() {
+    throw Error(Error::Kind::Format, "数据库文件已损坏：表的数据页不符合格式。");
 }
 
 } // namespace
@@ -141,6 +144,29 @@ std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& lay
         damagedMap();
     }
     return pages;
+}
+
+void checkDataPages(const PageFile& file, const PageLayout& layout, quint32 usageMap,
+                    quint32 owningTable) {
+    for (quint32 number : pagesInUsageMap(file, layout, usageMap)) {
+        const QByteArray page = file.readPage(number);
+        if (quint8(page[0]) != PageLayout::dataPageType ||
+            le32(page, PageLayout::owningTableOffset) != owningTable)
+            damagedDataPage();
+        const int rows = int(le16(page, layout.rowCountOffset()));
+        const int tableEnd = layout.rowOffsetTable() + 2 * rows;
+        if (tableEnd > layout.pageSize)
+            damagedDataPage();
+        int end = layout.pageSize;
+        for (int i = 0; i < rows; ++i) {
+            const quint32 raw = le16(page, layout.rowOffsetTable() + 2 * i);
+            const int start = int(raw & PageLayout::rowOffsetMask);
+            if (!(raw & PageLayout::rowDeletedFlag) &&
+                (start < tableEnd || start >= end || end > layout.pageSize))
+                damagedDataPage();
+            end = start;
+        }
+    }
 }
 
 } // namespace jet::detail

@@ -46,4 +46,12 @@ private:
 std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& layout,
                                      quint32 reference);
 
+// Checks every page the table's usage map names before its rows are read: a
+// data page of the table whose definition starts at `owningTable`, with a row
+// offset table inside the page and every row that is not deleted lying
+// between that table and the row before it. Throws jet::Error(Format), so that
+// damage shows as an error instead of rows that silently go missing.
+void checkDataPages(const PageFile& file, const PageLayout& layout, quint32 usageMap,
+                    quint32 owningTable);
+
 } // namespace jet::detail

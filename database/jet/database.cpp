@@ -67,7 +67,7 @@ PageLayout layoutOf(const FileHeader& header) {
 // walks them.
 void checkCatalog(const PageFile& file, const PageLayout& layout) {
     const StoredTable catalog = readStoredTable(file, layout, catalogDefinitionPage);
-    pagesInUsageMap(file, layout, catalog.usageMap);
+    checkDataPages(file, layout, catalog.usageMap, catalogDefinitionPage);
 }
 
 MdbReader::CatalogTable findTable(MdbReader& reader, const QString& name) {
@@ -160,7 +160,7 @@ Table Database::readTable(const QString& name) const {
     MdbReader reader(d->path);
     const MdbReader::CatalogTable entry = findTable(reader, name);
     const StoredTable stored = readStoredTable(file, layout, entry.definitionPage);
-    pagesInUsageMap(file, layout, stored.usageMap);
+    checkDataPages(file, layout, stored.usageMap, stored.firstPage);
 
     Table table;
     table.name = entry.name;
