@@ -1,4 +1,5 @@
 #include "question_display.h"
+#include "painting.h"
 
 #include "dataset/dataset.h"
 #include "dialogs.h"
@@ -53,7 +54,7 @@ ShowResult ShowCurrentQuestion(TForm_main& form, int slot) {
         if (!form.Image1)
             throw PictureError();
         form.Image1->setPicture(*decoded.image);
-        (Form_main ? static_cast<QWidget*>(Form_main) : &form)->repaint();
+        ui::paintPendingNow(Form_main ? static_cast<QWidget*>(Form_main) : &form);
 
         if (slot >= 1 && slot <= ExamSize) {
             const dataset::Field answer = query.fieldByName(QStringLiteral("answer"));

@@ -2,6 +2,7 @@
 #include "control_states.h"
 #include "dialogs.h"
 #include "handler_state.h"
+#include "painting.h"
 #include "question_display.h"
 #include "questionbank.h"
 #include "quiz_branches.h"
@@ -127,5 +128,5 @@ void HandInExam(TForm_main& form) {
             MarkAnswerWrong(form, k);
     }
     form.Label5->setText(QString::number(score));
-    Form_main->repaint();
+    ui::paintPendingNow(Form_main);
 }

@@ -2,6 +2,7 @@
 #include "control_states.h"
 #include "conversions.h"
 #include "handler_state.h"
+#include "painting.h"
 #include "question_display.h"
 #include "questionbank.h"
 #include "quiz_branches.h"
@@ -78,7 +79,7 @@ void TForm_main::BitBtn7Click() {
     if (!handlerState(*this).activityStarted)
         return;
     Label10->setText(QStringLiteral("答案是 ") + CurrentAnswer);
-    Form_main->repaint();
+    ui::paintPendingNow(Form_main);
 }
 
 void EndPractice(TForm_main& form) {

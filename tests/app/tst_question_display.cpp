@@ -26,7 +26,23 @@ private slots:
     void showsOrKeepsTheQuestion();
     void withoutAnOpenQuery();
     void bankWithoutQuestions();
+    void newPictureIsPaintedBeforeReturning();
 };
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
 
 // Question 1 is shown first; then question 2, with the picture and answer
 // given here, for exam slot `slot` (0: outside an exam).
@@ -140,6 +156,25 @@ void TestQuestionDisplay::bankWithoutQuestions() {
     }
     QVERIFY(takeBoxes(run).isEmpty());
     QVERIFY(!w.Image1->hasPicture());
+}
+
+// The picture is on screen before the caller's next step (a message box,
+// say) runs: the window's pending painting is done inside the call.
+void TestQuestionDisplay::newPictureIsPaintedBeforeReturning() {
+    BankFolder bank(support::bankOf(2));
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter;
+    w.Image1->installEventFilter(&counter);
+    QVERIFY(MoveToRecord(w, 2));
+    QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
+    QCOMPARE(counter.paints, 1);
+    w.Image1->removeEventFilter(&counter);
 }
 
 QTEST_MAIN(TestQuestionDisplay)
