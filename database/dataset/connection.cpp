@@ -36,11 +36,14 @@ void Connection::open() {
         throw DatabaseError("连接字符串中没有指定题库文件。");
 
     // A bank the user may not write to still opens for reading; saving into
-    // it then fails with its own message.
+    // it then fails with its own message. A file without any write permission
+    // bit counts as read-only even for the superuser, who could write it.
     const QFileInfo file(settings.dataSource);
-    const auto mode = file.isFile() && file.isWritable() && !settings.readOnly
-                          ? jet::Database::Mode::Update
-                          : jet::Database::Mode::ReadOnly;
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const auto mode =
+        file.isFile() && file.isWritable() && (file.permissions() & anyWrite) && !settings.readOnly
+            ? jet::Database::Mode::Update
+            : jet::Database::Mode::ReadOnly;
     try {
         try {
             db_ = jet::Database::open(settings.dataSource, mode, settings.password);

@@ -91,12 +91,15 @@ public:
     QString path;
     Mode mode = Mode::ReadOnly;
     FileHeader header;
+    QString password; // the one the database was opened with
 
-    // The header as the file holds it now; the file may have been replaced.
+    // The header as the file holds it now; the file may have been replaced,
+    // and a replacement the password does not open is not read or written.
     FileHeader currentHeader() const {
         qint64 size = 0;
         FileHeader now = checkedHeader(path, &size);
-        if (now.version != header.version || now.encodingKey != header.encodingKey)
+        if (now.version != header.version || now.encodingKey != header.encodingKey ||
+            !passwordMatches(now, password))
             throw Error(Error::Kind::Format, "数据库文件在打开之后被替换，请重新连接。");
         return now;
     }
@@ -110,6 +113,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode, const Q
     impl->header = checkedHeader(impl->path, &size);
     if (!passwordMatches(impl->header, password))
         throw Error(Error::Kind::Password, "不是有效的密码。");
+    impl->password = password;
 
     {
         PageFile file(impl->path, PageFile::Access::Read, impl->header.pageSize,

@@ -59,8 +59,17 @@ void closeFile(int fd) {
     _close(fd);
 }
 #else
+// A file without any write permission bit is not written, even by the
+// superuser, whom the system would let write it.
 int openFile(const QString& path, bool write) {
-    return ::open(QFile::encodeName(path).constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && write && (::fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 qint64 readAt(int fd, char* data, qint64 length, qint64 offset) {
