@@ -81,18 +81,30 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
                 throw std::runtime_error("cannot move to a question");
             const QByteArray bytes = form.ADOQuery1->fieldByName(QStringLiteral("pic")).asBytes();
 
+            // Whichever runs second finds the bytes and the decoder's tables
+            // in the cache: take turns so neither side has that advantage.
+            const auto timeSwitch = [&] {
+                const qint64 start = monotonicNs();
+                if (ShowCurrentQuestion(form, 0) != ShowResult::Shown)
+                    throw std::runtime_error("a question was not shown");
+                switches.push_back(msSince(start));
+            };
+            const auto timeDecode = [&] {
+                const qint64 start = monotonicNs();
+                const pic::PngDecodeResult decoded = pic::decodePng(bytes);
+                decodes.push_back(msSince(start));
+                if (!decoded.ok())
+                    throw std::runtime_error("a picture did not decode");
+            };
+            if ((round + n) % 2 == 0) {
+                timeSwitch();
+                timeDecode();
+            } else {
+                timeDecode();
+                timeSwitch();
+            }
+
             qint64 start = monotonicNs();
-            if (ShowCurrentQuestion(form, 0) != ShowResult::Shown)
-                throw std::runtime_error("a question was not shown");
-            switches.push_back(msSince(start));
-
-            start = monotonicNs();
-            const pic::PngDecodeResult decoded = pic::decodePng(bytes);
-            decodes.push_back(msSince(start));
-            if (!decoded.ok())
-                throw std::runtime_error("a picture did not decode");
-
-            start = monotonicNs();
             form.repaint();
             repaints.push_back(msSince(start));
 

@@ -5,6 +5,7 @@
 #include "quiz_state.h"
 #include "timage.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 using support::BankFolder;
@@ -27,6 +28,8 @@ private slots:
     void withoutAnOpenQuery();
     void bankWithoutQuestions();
     void newPictureIsPaintedBeforeReturning();
+    void pictureAtNaturalSizeFromTheCorner_data();
+    void pictureAtNaturalSizeFromTheCorner();
 };
 
 namespace {
@@ -175,6 +178,52 @@ void TestQuestionDisplay::newPictureIsPaintedBeforeReturning() {
     QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
     QCOMPARE(counter.paints, 1);
     w.Image1->removeEventFilter(&counter);
+}
+
+void TestQuestionDisplay::pictureAtNaturalSizeFromTheCorner_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("larger than the control") << QSize(1000, 400) << false;
+    QTest::newRow("smaller than the control") << QSize(600, 200) << false;
+    QTest::newRow("smaller, with alpha") << QSize(600, 200) << true;
+}
+
+// The picture is drawn at its own size from the top-left corner, cut off
+// at the control's edges; where it is smaller the window shows through.
+void TestQuestionDisplay::pictureAtNaturalSizeFromTheCorner() {
+    QFETCH(QSize, size);
+    QFETCH(bool, alpha);
+
+    const QColor ink(200, 30, 40);
+    QImage image(size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    image.fill(ink);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+
+    BankSpec spec = support::bankOf(1);
+    spec.pictures[1] = jet::Value::bytes(png);
+    BankFolder bank(spec);
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(MoveToRecord(w, 1));
+    QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
+
+    const QImage shot = w.grab(w.Image1->geometry()).toImage();
+    QCOMPARE(shot.size(), QSize(754, 320));
+    const QColor window(33, 134, 231);
+    const auto at = [&](int x, int y) { return QColor(shot.pixel(x, y)); };
+    QCOMPARE(at(30, 30), ink); // Label9 lies over the very corner
+    QCOMPARE(at(size.width() - 1 < 754 ? size.width() - 1 : 753, 100), ink);
+    QCOMPARE(at(753, 319), size.width() >= 754 && size.height() >= 320 ? ink : window);
+    if (size.width() < 754)
+        QCOMPARE(at(size.width(), 100), window);
+    if (size.height() < 320)
+        QCOMPARE(at(100, size.height()), window);
 }
 
 QTEST_MAIN(TestQuestionDisplay)
