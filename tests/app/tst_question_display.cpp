@@ -30,6 +30,7 @@ private slots:
     void newPictureIsPaintedBeforeReturning();
     void pictureAtNaturalSizeFromTheCorner_data();
     void pictureAtNaturalSizeFromTheCorner();
+    void picturesOfOneSizeFollowEachOther();
 };
 
 namespace {
@@ -224,6 +225,30 @@ void TestQuestionDisplay::pictureAtNaturalSizeFromTheCorner() {
         QCOMPARE(at(size.width(), 100), window);
     if (size.height() < 320)
         QCOMPARE(at(100, size.height()), window);
+}
+
+// Questions of one size share the control's buffer: each shows its own pixels.
+void TestQuestionDisplay::picturesOfOneSizeFollowEachOther() {
+    const QList<QColor> inks{QColor(10, 20, 30), QColor(250, 240, 230), QColor(0, 128, 0)};
+    BankSpec spec = support::bankOf(int(inks.size()));
+    for (int i = 0; i < inks.size(); ++i) {
+        QImage image(754, 320, QImage::Format_RGB32);
+        image.fill(inks[i]);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        spec.pictures[i + 1] = jet::Value::bytes(png);
+    }
+    BankFolder bank(spec);
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+    for (int n : {1, 2, 3, 1}) {
+        QVERIFY(MoveToRecord(w, n));
+        QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
+        QCOMPARE(QColor(w.Image1->picture().pixel(100, 100)), inks[n - 1]);
+    }
 }
 
 QTEST_MAIN(TestQuestionDisplay)
