@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace jet {
 
@@ -222,6 +223,40 @@ private:
     StoredTable table_;
 };
 
+struct PageChange {
+    quint32 number;
+    QByteArray before;
+    QByteArray after;
+};
+
+// Writes the pages in turn, each flushed before the next. When a write or a
+// flush fails (possibly after part of a page went out), the pages are put
+// back as they were, as far as the system lets us, and the failure stands:
+// a save reported as failed must not leave part of its change behind.
+void writeOrRestore(PageFile& file, const std::vector<PageChange>& changes) {
+    size_t reached = 0;
+    try {
+        for (; reached < changes.size(); ++reached) {
+            file.writePage(changes[reached].number, changes[reached].after);
+            file.sync();
+        }
+    } catch (const Error&) {
+        for (size_t i = std::min(reached + 1, changes.size()); i-- > 0;) {
+            try {
+                file.writePage(changes[i].number, changes[i].before);
+            } catch (const Error&) {
+                // Keep putting back the others; the first failure is reported.
+            }
+        }
+        try {
+            file.sync();
+        } catch (const Error&) {
+            // As above: the first failure is the one reported.
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 void Database::setInteger(const QString& tableName, const RowLocation& row,
@@ -238,10 +273,10 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
     if (row.page == 0 || row.page >= session.file().pageCount())
         refuse("行的位置超出了数据库文件");
 
-    DataPage page(session.file().readPage(row.page), session.layout(), session.table().firstPage);
+    const QByteArray before = session.file().readPage(row.page);
+    DataPage page(before, session.layout(), session.table().firstPage);
     setIntegerInRow(page, row.slot, session.table(), column, value);
-    session.file().writePage(row.page, page.bytes());
-    session.file().sync();
+    writeOrRestore(session.file(), {{row.page, before, page.bytes()}});
 }
 
 RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
@@ -269,12 +304,11 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
         if (!page.addRow(row, &slot))
             continue;
 
-        QByteArray definition = session.file().readPage(table.firstPage);
+        const QByteArray definitionBefore = session.file().readPage(table.firstPage);
+        QByteArray definition = definitionBefore;
         putLe32(definition, session.layout().tdefRowCount(), table.rowCount + 1);
-        session.file().writePage(number, page.bytes());
-        session.file().sync();
-        session.file().writePage(table.firstPage, definition);
-        session.file().sync();
+        writeOrRestore(session.file(), {{number, bytes, page.bytes()},
+                                        {table.firstPage, definitionBefore, definition}});
         RowLocation location;
         location.page = number;
         location.slot = slot;
