@@ -1,0 +1,107 @@
+// libFuzzer target: small patches applied to a valid bank of our own, so that
+// the page structure mostly holds and the damage reaches the table
+// definitions, rows and long values behind it.
+//
+// Input: one byte choosing the base bank, then patches of
+// page (1 byte), offset in the page (2 bytes), length (1 byte) and the bytes.
+
+#include "jet/writer.h"
+#include "read_everything.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPage = 4096;
+
+QByteArray picture(int side, bool noise) {
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y,
+                           noise ? 0xff000000u | quint32(x * 7919 + y * 104729) * 2654435761u
+                                 : 0xff3366ffu);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLength = 255) {
+    jet::ColumnDefinition c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.textLength = textLength;
+    return c;
+}
+
+QByteArray makeBank(const QString& path, bool withPassword) {
+    jet::TableDefinition questions;
+    questions.name = QStringLiteral("pictures1");
+    questions.columns = {column("sn", jet::ColumnType::LongInteger),
+                         column("pic", jet::ColumnType::OleObject),
+                         column("answer", jet::ColumnType::Text, 10)};
+    questions.rows = {
+        {jet::Value::integer(2), jet::Value::bytes(picture(3, false)), jet::Value::text("B")},
+        {jet::Value::integer(1), jet::Value::bytes(picture(44, true)), jet::Value::text("A")},
+        {jet::Value::integer(3), jet::Value(), jet::Value()}};
+    jet::TableDefinition version;
+    version.name = QStringLiteral("VersionInfo");
+    version.columns = {column("VerID", jet::ColumnType::LongInteger),
+                       column("GroupName", jet::ColumnType::Text, 50),
+                       column("LibraryVersion", jet::ColumnType::Memo)};
+    version.rows = {{jet::Value::integer(1), jet::Value::text(QStringLiteral("初级组")),
+                     jet::Value::text(QString(300, QLatin1Char('v')))}};
+    jet::TableDefinition progress;
+    progress.name = QStringLiteral("UserInfo");
+    progress.columns = {column("userid", jet::ColumnType::LongInteger),
+                        column("CompleteNum", jet::ColumnType::LongInteger)};
+    progress.rows = {{jet::Value::integer(1), jet::Value::integer(3)}};
+    jet::createDatabase(path, {questions, version, progress},
+                        withPassword ? QStringLiteral("fuzzpass01") : QString());
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const QString& scratchPath() {
+    static const QString path = [] {
+        std::atexit([] { QFile::remove(scratchPath()); });
+        return QDir::temp().filePath(QStringLiteral("chengxiu-fuzz-%1.mdb").arg(::getpid()));
+    }();
+    return path;
+}
+
+const QByteArray& base(int which) {
+    static const QByteArray banks[2] = {makeBank(scratchPath(), false),
+                                        makeBank(scratchPath(), true)};
+    return banks[which & 1];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    QByteArray bank = base(data[0]);
+    const int pages = int(bank.size() / kPage);
+    size_t at = 1;
+    while (at + 4 <= size) {
+        const int page = data[at] % pages;
+        const int offset = (data[at + 1] | data[at + 2] << 8) % kPage;
+        const int length = std::min<int>(data[at + 3], int(size - at - 4));
+        at += 4;
+        for (int i = 0; i < length && offset + i < kPage; ++i)
+            bank[page * kPage + offset + i] = char(data[at + i]);
+        at += size_t(length);
+    }
+    hostile::readEverything(scratchPath(), bank);
+    return 0;
+}
