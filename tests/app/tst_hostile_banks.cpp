@@ -457,10 +457,10 @@ void TestHostileBanks::hugePictureHeader() {
 void TestHostileBanks::fuzzFindings_data() {
     QTest::addColumn<QString>("file");
     const QDir dir(QStringLiteral(CHENGXIU_SOURCE_DIR "/fuzz/regressions"));
-    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    const QStringList files =
+        dir.entryList({QStringLiteral("bank-*"), QStringLiteral("png-*")}, QDir::Files, QDir::Name);
     for (const QString& name : files)
-        if (name.startsWith(QLatin1String("bank-")) || name.startsWith(QLatin1String("png-")))
-            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
     if (files.isEmpty())
         QTest::newRow("no findings kept") << QString();
 }
