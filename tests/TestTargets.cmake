@@ -1,16 +1,28 @@
 # chengxiu_add_tests(LIBS...): one test executable per tst_*.cpp in the
-# calling folder, linked with the given libraries and Qt Test.
+# calling folder, linked with the given libraries and Qt Test. The folder's
+# support_*.cpp files are built once, as a small library all its tests share.
 function(chengxiu_add_tests)
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  set(definitions
+    CHENGXIU_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    CHENGXIU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CHENGXIU_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(libraries ${ARGN} Qt6::Test)
+  if(helper_sources)
+    get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(support tests_${area}_support)
+    add_library(${support} STATIC ${helper_sources})
+    target_link_libraries(${support} PUBLIC ${ARGN} Qt6::Test)
+    target_compile_definitions(${support} PUBLIC ${definitions})
+    target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    set(libraries ${support})
+  endif()
   foreach(src ${test_sources})
     get_filename_component(name ${src} NAME_WE)
-    add_executable(${name} ${src} ${helper_sources})
-    target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test)
-    target_compile_definitions(${name} PRIVATE
-      CHENGXIU_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
-      CHENGXIU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      CHENGXIU_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE ${libraries})
+    target_compile_definitions(${name} PRIVATE ${definitions})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   endforeach()

@@ -249,7 +249,6 @@ private slots:
     void craftedDamage_data();
     void craftedDamage();
     void hugePictureHeader();
-    void fuzzFindings_data();
     void fuzzFindings();
 
 private:
@@ -454,31 +453,26 @@ void TestHostileBanks::hugePictureHeader() {
     QCOMPARE(ShowCurrentQuestion(w), ShowResult::Shown);
 }
 
-void TestHostileBanks::fuzzFindings_data() {
-    QTest::addColumn<QString>("file");
-    const QDir dir(QStringLiteral(CHENGXIU_SOURCE_DIR "/fuzz/regressions"));
-    const QStringList files =
-        dir.entryList({QStringLiteral("bank-*"), QStringLiteral("png-*")}, QDir::Files, QDir::Name);
-    for (const QString& name : files)
-        QTest::newRow(qPrintable(name)) << dir.filePath(name);
-    if (files.isEmpty())
-        QTest::newRow("no findings kept") << QString();
-}
-
 // Each input the fuzz targets found a fault with: read every way, and (for a
 // bank) the program started on it.
 void TestHostileBanks::fuzzFindings() {
-    QFETCH(QString, file);
-    if (file.isEmpty())
+    const QDir dir(QStringLiteral(CHENGXIU_SOURCE_DIR "/fuzz/regressions"));
+    const QStringList files =
+        dir.entryList({QStringLiteral("bank-*"), QStringLiteral("png-*")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
         QSKIP("no findings kept");
-    const QByteArray bytes = readAll(file);
-    QVERIFY(!bytes.isEmpty());
-    if (QFileInfo(file).fileName().startsWith(QLatin1String("png-"))) {
-        const pic::PngDecodeResult decoded = pic::decodePng(bytes);
-        QVERIFY(decoded.ok() || hasChinese(decoded.problem));
-        return;
+    for (const QString& name : files) {
+        const QByteArray bytes = readAll(dir.filePath(name));
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        if (name.startsWith(QLatin1String("png-"))) {
+            const pic::PngDecodeResult decoded = pic::decodePng(bytes);
+            QVERIFY2(decoded.ok() || hasChinese(decoded.problem), qPrintable(name));
+            continue;
+        }
+        runDamaged(bytes, false);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(name));
     }
-    runDamaged(bytes, false);
 }
 
 QTEST_MAIN(TestHostileBanks)
