@@ -337,12 +337,12 @@ TableLayout layoutTable(const QString& name, bool system, const std::vector<Colu
     table.system = system;
     int variableBefore = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
-        const ColumnSpec& spec = columns[i];
+        const ColumnSpec& wanted = columns[i];
         ColumnLayout column;
-        column.name = spec.name;
-        column.type = spec.type;
+        column.name = wanted.name;
+        column.type = wanted.type;
         column.number = int(i);
-        switch (spec.type) {
+        switch (wanted.type) {
         case ColumnType::LongInteger:
             column.length = 4;
             break;
@@ -353,18 +353,18 @@ TableLayout layoutTable(const QString& name, bool system, const std::vector<Colu
             column.length = 8;
             break;
         case ColumnType::Text:
-            if (spec.characters < 1 || spec.characters > 255)
+            if (wanted.characters < 1 || wanted.characters > 255)
                 throw Error(Error::Kind::Format,
                             QStringLiteral("表“%1”的文本列“%2”长度应在 1 到 255 个字符之间。")
-                                .arg(name, spec.name)
+                                .arg(name, wanted.name)
                                 .toStdString());
             column.fixed = false;
-            column.maxCharacters = spec.characters;
-            column.length = 2 * spec.characters;
+            column.maxCharacters = wanted.characters;
+            column.length = 2 * wanted.characters;
             break;
         case ColumnType::Binary:
             column.fixed = false;
-            column.length = spec.characters;
+            column.length = wanted.characters;
             break;
         case ColumnType::Memo:
         case ColumnType::OleObject:
@@ -376,7 +376,7 @@ TableLayout layoutTable(const QString& name, bool system, const std::vector<Colu
                 Error::Kind::Format,
                 QStringLiteral(
                     "表“%1”的列“%2”：不支持这种列类型（只支持长整型、文本、备注和 OLE 对象）。")
-                    .arg(name, spec.name)
+                    .arg(name, wanted.name)
                     .toStdString());
         }
         if (column.fixed) {

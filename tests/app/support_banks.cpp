@@ -48,46 +48,46 @@ jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLen
     return c;
 }
 
-std::vector<jet::TableDefinition> tablesFor(const BankSpec& spec) {
+std::vector<jet::TableDefinition> tablesFor(const BankSpec& recipe) {
     std::vector<jet::TableDefinition> tables;
-    if (spec.hasPictures1) {
+    if (recipe.hasPictures1) {
         jet::TableDefinition t;
         t.name = QStringLiteral("pictures1");
         t.columns = {column("sn", jet::ColumnType::LongInteger),
                      column("pic", jet::ColumnType::OleObject),
                      column("answer", jet::ColumnType::Text, 10)};
-        for (int i = 0; i < spec.questions; ++i) {
-            const int n = spec.reverseStorage ? spec.questions - i : i + 1;
-            const auto answer = spec.answers.find(n);
-            const auto picture = spec.pictures.find(n);
+        for (int i = 0; i < recipe.questions; ++i) {
+            const int n = recipe.reverseStorage ? recipe.questions - i : i + 1;
+            const auto answer = recipe.answers.find(n);
+            const auto picture = recipe.pictures.find(n);
             t.rows.push_back({jet::Value::integer(10 * n),
-                              picture != spec.pictures.end() ? picture->second
+                              picture != recipe.pictures.end() ? picture->second
                                                              : jet::Value::bytes(questionPng(n)),
-                              answer != spec.answers.end() ? answer->second
+                              answer != recipe.answers.end() ? answer->second
                                                            : jet::Value::text(defaultAnswer(n))});
         }
         tables.push_back(t);
     }
-    if (spec.hasVersionInfo) {
+    if (recipe.hasVersionInfo) {
         jet::TableDefinition t;
         t.name = QStringLiteral("VersionInfo");
         t.columns = {column("VerID", jet::ColumnType::LongInteger),
                      column("GroupName", jet::ColumnType::Text, 50),
                      column("LibraryVersion", jet::ColumnType::Text, 50)};
-        if (spec.versionRow)
-            t.rows.push_back({jet::Value::integer(1), spec.groupName, spec.libraryVersion});
+        if (recipe.versionRow)
+            t.rows.push_back({jet::Value::integer(1), recipe.groupName, recipe.libraryVersion});
         tables.push_back(t);
     }
-    if (spec.hasUserInfo) {
+    if (recipe.hasUserInfo) {
         jet::TableDefinition t;
         t.name = QStringLiteral("UserInfo");
         t.columns = {
             column("userid", jet::ColumnType::LongInteger),
             column("CompleteNum",
-                   spec.completeNumAsText ? jet::ColumnType::Text : jet::ColumnType::LongInteger,
+                   recipe.completeNumAsText ? jet::ColumnType::Text : jet::ColumnType::LongInteger,
                    20)};
-        if (spec.userRow)
-            t.rows.push_back({jet::Value::integer(1), spec.completeNum});
+        if (recipe.userRow)
+            t.rows.push_back({jet::Value::integer(1), recipe.completeNum});
         tables.push_back(t);
     }
     return tables;
@@ -95,25 +95,25 @@ std::vector<jet::TableDefinition> tablesFor(const BankSpec& spec) {
 
 } // namespace
 
-BankFolder::BankFolder(const BankSpec& spec) {
+BankFolder::BankFolder(const BankSpec& recipe) {
     if (!dir_.isValid()) {
         error_ = QStringLiteral("no temporary folder");
         return;
     }
-    if (spec.bankAsFolder) {
+    if (recipe.bankAsFolder) {
         QDir(dir_.path()).mkdir(QStringLiteral("data.dat"));
     } else {
         try {
-            jet::createDatabase(bankPath(), tablesFor(spec), spec.password);
+            jet::createDatabase(bankPath(), tablesFor(recipe), recipe.password);
         } catch (const std::exception& e) {
             error_ = QString::fromUtf8(e.what());
             return;
         }
     }
-    if (spec.writeIni) {
+    if (recipe.writeIni) {
         QSettings ini(folder() + QStringLiteral("data.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("bank/DatabasePassword"),
-                     spec.iniPassword.value_or(spec.password));
+                     recipe.iniPassword.value_or(recipe.password));
         ini.sync();
         if (ini.status() != QSettings::NoError)
             error_ = QStringLiteral("data.ini not written");

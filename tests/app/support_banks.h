@@ -53,7 +53,7 @@ struct BankSpec {
 // A program folder in a temporary directory holding data.dat and data.ini.
 class BankFolder {
 public:
-    explicit BankFolder(const BankSpec& spec = BankSpec());
+    explicit BankFolder(const BankSpec& recipe = BankSpec());
     bool isValid() const { return error_.isEmpty(); }
     QString error() const { return error_; }
     QString folder() const;   // with a trailing '/'

@@ -12,9 +12,9 @@ int shownQuestion(const TForm_main& window) {
 }
 
 BankSpec bankOf(int questions) {
-    BankSpec spec;
-    spec.questions = questions;
-    return spec;
+    BankSpec recipe;
+    recipe.questions = questions;
+    return recipe;
 }
 
 QByteArray notAPng() {

@@ -261,10 +261,10 @@ void TestExam::storedAnswersThatNeverMatch_data() {
 
 void TestExam::storedAnswersThatNeverMatch() {
     QFETCH(jet::Value, stored);
-    BankSpec spec = support::bankOf(20);
+    BankSpec recipe = support::bankOf(20);
     for (int n = 1; n <= 20; ++n)
-        spec.answers[n] = stored;
-    BankFolder bank(spec);
+        recipe.answers[n] = stored;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -377,9 +377,9 @@ void TestExam::refusedWithFewerThanTwentyQuestions() {
 }
 
 void TestExam::refusedWithoutTheQuestionQuery() {
-    BankSpec spec = support::bankOf(30);
-    spec.hasPictures1 = false;
-    BankFolder bank(spec);
+    BankSpec recipe = support::bankOf(30);
+    recipe.hasPictures1 = false;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -405,10 +405,10 @@ void TestExam::startStoppedByAnEmptyPicture() {
     const int first = draw[1];
     const int progress = first == 37 ? 38 : 37;
 
-    BankSpec spec = support::bankOf(50);
-    spec.completeNum = jet::Value::integer(progress);
-    spec.pictures[first] = jet::Value::bytes(QByteArray());
-    BankFolder bank(spec);
+    BankSpec recipe = support::bankOf(50);
+    recipe.completeNum = jet::Value::integer(progress);
+    recipe.pictures[first] = jet::Value::bytes(QByteArray());
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();

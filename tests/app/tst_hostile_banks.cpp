@@ -82,10 +82,10 @@ QByteArray noisePng() {
 // The small bank the damage is done to: three questions, the second with a
 // picture spread over a chain of four long-value rows.
 BankSpec smallBank() {
-    BankSpec spec;
-    spec.questions = 3;
-    spec.pictures[2] = jet::Value::bytes(noisePng());
-    return spec;
+    BankSpec recipe;
+    recipe.questions = 3;
+    recipe.pictures[2] = jet::Value::bytes(noisePng());
+    return recipe;
 }
 
 QByteArray readAll(const QString& path) {
@@ -435,9 +435,9 @@ void TestHostileBanks::hugePictureHeader() {
     QVERIFY(!decoded.ok());
     QVERIFY(hasChinese(decoded.problem));
 
-    BankSpec spec = smallBank();
-    spec.pictures[2] = jet::Value::bytes(huge);
-    BankFolder bank(spec);
+    BankSpec recipe = smallBank();
+    recipe.pictures[2] = jet::Value::bytes(huge);
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();

@@ -162,20 +162,20 @@ void TestPasswordSecrecy::programStartUps_data() {
 
 void TestPasswordSecrecy::programStartUps() {
     QFETCH(QString, setup);
-    BankSpec spec;
-    spec.questions = 4;
-    spec.password = kSecret;
+    BankSpec recipe;
+    recipe.questions = 4;
+    recipe.password = kSecret;
     if (setup == QLatin1String("settingWrong"))
-        spec.iniPassword = QStringLiteral("wrongpass1");
+        recipe.iniPassword = QStringLiteral("wrongpass1");
     if (setup == QLatin1String("bankWrong")) {
-        spec.password = QStringLiteral("otherpass2");
-        spec.iniPassword = kSecret;
+        recipe.password = QStringLiteral("otherpass2");
+        recipe.iniPassword = kSecret;
     }
-    spec.hasPictures1 = setup != QLatin1String("noQuestions");
-    spec.hasUserInfo = setup != QLatin1String("noProgress");
+    recipe.hasPictures1 = setup != QLatin1String("noQuestions");
+    recipe.hasUserInfo = setup != QLatin1String("noProgress");
     if (setup == QLatin1String("pictures"))
-        spec.pictures[2] = jet::Value::bytes(QByteArray("not a picture"));
-    BankFolder bank(spec);
+        recipe.pictures[2] = jet::Value::bytes(QByteArray("not a picture"));
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     if (setup == QLatin1String("truncated") || setup == QLatin1String("garbled")) {
         QFile file(bank.bankPath());
@@ -201,10 +201,10 @@ void TestPasswordSecrecy::programStartUps() {
 }
 
 void TestPasswordSecrecy::engineAndDatasetErrors() {
-    BankSpec spec;
-    spec.questions = 2;
-    spec.password = kSecret;
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.questions = 2;
+    recipe.password = kSecret;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     const QString path = bank.bankPath();
 
@@ -283,10 +283,10 @@ void TestPasswordSecrecy::bankTool() {
         QSKIP("the bank tool is not built");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    BankSpec spec;
-    spec.questions = 21;
-    spec.password = kSecret;
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.questions = 21;
+    recipe.password = kSecret;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     const QString secretFile = dir.filePath(QStringLiteral("secret.txt"));
     const QString wrongFile = dir.filePath(QStringLiteral("wrong.txt"));

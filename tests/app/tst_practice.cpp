@@ -52,9 +52,9 @@ void click(QPushButton* button) {
 
 // Starts a practice; the stored progress (CompleteNum) decides where.
 BankSpec practiceBank(int questions, jet::Value progress) {
-    BankSpec spec = support::bankOf(questions);
-    spec.completeNum = progress;
-    return spec;
+    BankSpec recipe = support::bankOf(questions);
+    recipe.completeNum = progress;
+    return recipe;
 }
 
 } // namespace
@@ -273,9 +273,9 @@ void TestPractice::nextOnTheLastQuestion() {
 }
 
 void TestPractice::revealShowsTheAnswer() {
-    BankSpec spec = practiceBank(10, jet::Value::integer(3));
-    spec.answers[4] = jet::Value::text(QStringLiteral(" d"));
-    BankFolder bank(spec);
+    BankSpec recipe = practiceBank(10, jet::Value::integer(3));
+    recipe.answers[4] = jet::Value::text(QStringLiteral(" d"));
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -289,10 +289,10 @@ void TestPractice::revealShowsTheAnswer() {
 }
 
 void TestPractice::emptyPictureLeavesThePreviousQuestion() {
-    BankSpec spec = practiceBank(20, jet::Value::integer(4));
-    spec.pictures[5] = jet::Value::bytes(QByteArray());
-    spec.pictures[12] = jet::Value::null();
-    BankFolder bank(spec);
+    BankSpec recipe = practiceBank(20, jet::Value::integer(4));
+    recipe.pictures[5] = jet::Value::bytes(QByteArray());
+    recipe.pictures[12] = jet::Value::null();
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -321,9 +321,9 @@ void TestPractice::emptyPictureLeavesThePreviousQuestion() {
 }
 
 void TestPractice::failedPictureGoesOn() {
-    BankSpec spec = practiceBank(20, jet::Value::integer(4));
-    spec.pictures[6] = jet::Value::bytes(support::notAPng());
-    BankFolder bank(spec);
+    BankSpec recipe = practiceBank(20, jet::Value::integer(4));
+    recipe.pictures[6] = jet::Value::bytes(support::notAPng());
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -393,9 +393,9 @@ void TestPractice::endStoresTheNumberAndStartReadsItBack() {
 // A start whose question has no picture sets no number; ending that practice
 // keeps the stored progress.
 void TestPractice::endWithoutAShownQuestionStoresNothing() {
-    BankSpec spec = practiceBank(50, jet::Value::integer(37));
-    spec.pictures[37] = jet::Value::bytes(QByteArray());
-    BankFolder bank(spec);
+    BankSpec recipe = practiceBank(50, jet::Value::integer(37));
+    recipe.pictures[37] = jet::Value::bytes(QByteArray());
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -426,9 +426,9 @@ void TestPractice::buttonsBeforeAnyActivityDoNothing() {
 // The question query could not be opened at start-up nor at the start: the
 // start ends with the engine's error, previous and next do nothing.
 void TestPractice::questionQueryNotOpen() {
-    BankSpec spec = practiceBank(30, jet::Value::integer(5));
-    spec.hasPictures1 = false;
-    BankFolder bank(spec);
+    BankSpec recipe = practiceBank(30, jet::Value::integer(5));
+    recipe.hasPictures1 = false;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();

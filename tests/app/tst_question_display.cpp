@@ -101,10 +101,10 @@ void TestQuestionDisplay::showsOrKeepsTheQuestion() {
     QFETCH(QString, current);
     QFETCH(QString, slotAnswer);
 
-    BankSpec spec = support::bankOf(2);
-    spec.pictures[2] = picture;
-    spec.answers[2] = answer;
-    BankFolder bank(spec);
+    BankSpec recipe = support::bankOf(2);
+    recipe.pictures[2] = picture;
+    recipe.answers[2] = answer;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -203,9 +203,9 @@ void TestQuestionDisplay::pictureAtNaturalSizeFromTheCorner() {
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(image.save(&buffer, "PNG"));
 
-    BankSpec spec = support::bankOf(1);
-    spec.pictures[1] = jet::Value::bytes(png);
-    BankFolder bank(spec);
+    BankSpec recipe = support::bankOf(1);
+    recipe.pictures[1] = jet::Value::bytes(png);
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -230,7 +230,7 @@ void TestQuestionDisplay::pictureAtNaturalSizeFromTheCorner() {
 // Questions of one size share the control's buffer: each shows its own pixels.
 void TestQuestionDisplay::picturesOfOneSizeFollowEachOther() {
     const QList<QColor> inks{QColor(10, 20, 30), QColor(250, 240, 230), QColor(0, 128, 0)};
-    BankSpec spec = support::bankOf(int(inks.size()));
+    BankSpec recipe = support::bankOf(int(inks.size()));
     for (int i = 0; i < inks.size(); ++i) {
         QImage image(754, 320, QImage::Format_RGB32);
         image.fill(inks[i]);
@@ -238,9 +238,9 @@ void TestQuestionDisplay::picturesOfOneSizeFollowEachOther() {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(image.save(&buffer, "PNG"));
-        spec.pictures[i + 1] = jet::Value::bytes(png);
+        recipe.pictures[i + 1] = jet::Value::bytes(png);
     }
-    BankFolder bank(spec);
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();

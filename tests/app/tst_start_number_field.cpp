@@ -64,9 +64,9 @@ void press(const KeySteps& steps) {
 // the focus on "上一题".
 struct FieldRun {
     BankFolder bank{[] {
-        BankSpec spec = support::bankOf(50);
-        spec.completeNum = jet::Value::integer(10);
-        return spec;
+        BankSpec recipe = support::bankOf(50);
+        recipe.completeNum = jet::Value::integer(10);
+        return recipe;
     }()};
     MainWindowRun run{bank.folder()};
     TForm_main& w = run.window();

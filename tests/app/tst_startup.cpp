@@ -390,12 +390,12 @@ void TestStartup::fatalStartFailures() {
     QFETCH(int, icon);
     QFETCH(QString, text);
 
-    BankSpec spec;
-    spec.bankAsFolder = setup == QLatin1String("folder");
+    BankSpec recipe;
+    recipe.bankAsFolder = setup == QLatin1String("folder");
     if (setup == QLatin1String("password"))
-        spec.iniPassword = QStringLiteral("wrongpass1");
-    spec.writeIni = setup != QLatin1String("noini");
-    BankFolder bank(spec);
+        recipe.iniPassword = QStringLiteral("wrongpass1");
+    recipe.writeIni = setup != QLatin1String("noini");
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     BankFolder elsewhere; // a good bank that becomes the working directory
     QVERIFY2(elsewhere.isValid(), qPrintable(elsewhere.error()));
@@ -466,28 +466,28 @@ void TestStartup::startGoesOnWithBankGaps() {
     QFETCH(QString, progress);
     QFETCH(QString, box);
 
-    BankSpec spec;
+    BankSpec recipe;
     if (gap == QLatin1String("questions"))
-        spec.questions = 0;
-    spec.versionRow = gap != QLatin1String("versionRow");
+        recipe.questions = 0;
+    recipe.versionRow = gap != QLatin1String("versionRow");
     if (gap == QLatin1String("groupNull"))
-        spec.groupName = jet::Value::null();
+        recipe.groupName = jet::Value::null();
     if (gap == QLatin1String("libraryNull"))
-        spec.libraryVersion = jet::Value::null();
+        recipe.libraryVersion = jet::Value::null();
     if (gap == QLatin1String("emptyTexts")) {
-        spec.groupName = jet::Value::text(QString());
-        spec.libraryVersion = jet::Value::text(QString());
+        recipe.groupName = jet::Value::text(QString());
+        recipe.libraryVersion = jet::Value::text(QString());
     }
-    spec.userRow = gap != QLatin1String("userRow");
+    recipe.userRow = gap != QLatin1String("userRow");
     if (gap == QLatin1String("progressNull"))
-        spec.completeNum = jet::Value::null();
+        recipe.completeNum = jet::Value::null();
     if (gap == QLatin1String("progressNegative"))
-        spec.completeNum = jet::Value::integer(-3);
+        recipe.completeNum = jet::Value::integer(-3);
     if (gap == QLatin1String("progressText")) {
-        spec.completeNumAsText = true;
-        spec.completeNum = jet::Value::text(QStringLiteral("第十题"));
+        recipe.completeNumAsText = true;
+        recipe.completeNum = jet::Value::text(QStringLiteral("第十题"));
     }
-    BankFolder bank(spec);
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -508,9 +508,9 @@ void TestStartup::startGoesOnWithBankGaps() {
 }
 
 void TestStartup::questionTableMissing() {
-    BankSpec spec;
-    spec.hasPictures1 = false;
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.hasPictures1 = false;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -544,10 +544,10 @@ void TestStartup::uncaughtStepErrorEndsStartUp() {
     QFETCH(QString, missing);
     QFETCH(QString, version);
 
-    BankSpec spec;
-    spec.hasVersionInfo = missing != QLatin1String("VersionInfo");
-    spec.hasUserInfo = missing != QLatin1String("UserInfo");
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.hasVersionInfo = missing != QLatin1String("VersionInfo");
+    recipe.hasUserInfo = missing != QLatin1String("UserInfo");
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -575,9 +575,9 @@ void TestStartup::uncaughtStepErrorEndsStartUp() {
 }
 
 void TestStartup::progressSaveAddsRowToEmptyTable() {
-    BankSpec spec;
-    spec.userRow = false;
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.userRow = false;
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     TForm_main& w = run.window();
@@ -586,7 +586,7 @@ void TestStartup::progressSaveAddsRowToEmptyTable() {
     CurrentNumber = 45;
     SavePracticeProgress(w);
     QVERIFY2(run.boxes().empty(), qPrintable(run.describeBoxes()));
-    QCOMPARE(support::storedProgress(bank.bankPath(), spec.password), std::optional<qint32>(45));
+    QCOMPARE(support::storedProgress(bank.bankPath(), recipe.password), std::optional<qint32>(45));
 
     w.Edit_Complete->setText(QStringLiteral("1"));
     ReadPracticeProgress(w);
@@ -615,10 +615,10 @@ void TestStartup::progressSurvivesRestart() {
 
 void TestStartup::progressSaveRefused() {
     // A progress column that cannot hold an integer refuses the save.
-    BankSpec spec;
-    spec.completeNumAsText = true;
-    spec.completeNum = jet::Value::text(QStringLiteral("12"));
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.completeNumAsText = true;
+    recipe.completeNum = jet::Value::text(QStringLiteral("12"));
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
     run.boxes().clear();
@@ -668,9 +668,9 @@ void TestStartup::passwordCannotRedirectTheConnection() {
     BankFolder other(open);
     QVERIFY2(other.isValid(), qPrintable(other.error()));
 
-    BankSpec spec;
-    spec.iniPassword = QStringLiteral("x;Data Source=") + other.bankPath();
-    BankFolder bank(spec);
+    BankSpec recipe;
+    recipe.iniPassword = QStringLiteral("x;Data Source=") + other.bankPath();
+    BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());
 

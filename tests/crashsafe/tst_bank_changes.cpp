@@ -35,11 +35,11 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 BankSpec bankWithProgress(qint32 progress, const QString& password = support::defaultPassword()) {
-    BankSpec spec;
-    spec.questions = 30;
-    spec.completeNum = jet::Value::integer(progress);
-    spec.password = password;
-    return spec;
+    BankSpec recipe;
+    recipe.questions = 30;
+    recipe.completeNum = jet::Value::integer(progress);
+    recipe.password = password;
+    return recipe;
 }
 
 QStringList takeBoxes(MainWindowRun& run) {

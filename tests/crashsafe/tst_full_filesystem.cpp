@@ -119,11 +119,11 @@ void FullFileSystemTest::saveOnFullOrReadOnlyFileSystem() {
     if (!whyNot_.isEmpty())
         QSKIP(qPrintable(whyNot_));
 
-    BankSpec spec;
-    spec.questions = 30;
-    spec.completeNum = jet::Value::integer(5);
-    spec.userRow = progressRow;
-    BankFolder made(spec);
+    BankSpec recipe;
+    recipe.questions = 30;
+    recipe.completeNum = jet::Value::integer(5);
+    recipe.userRow = progressRow;
+    BankFolder made(recipe);
     QVERIFY2(made.isValid(), qPrintable(made.error()));
 
     QTemporaryDir mountPoint;
