@@ -55,14 +55,6 @@ QByteArray pngBytes(const QImage& image) {
     return bytes;
 }
 
-jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLength = 255) {
-    jet::ColumnDefinition c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.textLength = textLength;
-    return c;
-}
-
 void writeIni(const QString& folder) {
     QSettings ini(folder + QStringLiteral("data.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("bank/DatabasePassword"), benchPassword());

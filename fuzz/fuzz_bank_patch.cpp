@@ -34,14 +34,6 @@ QByteArray picture(int side, bool noise) {
     return bytes;
 }
 
-jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLength = 255) {
-    jet::ColumnDefinition c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.textLength = textLength;
-    return c;
-}
-
 QByteArray makeBank(const QString& path, bool withPassword) {
     jet::TableDefinition questions;
     questions.name = QStringLiteral("pictures1");

@@ -38,14 +38,6 @@ QImage noise(int width, int height) {
     return image;
 }
 
-jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLength = 255) {
-    jet::ColumnDefinition c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.textLength = textLength;
-    return c;
-}
-
 std::vector<jet::TableDefinition> bank(const std::vector<QByteArray>& pictures, bool withRows) {
     jet::TableDefinition questions;
     questions.name = QStringLiteral("pictures1");

@@ -13,6 +13,15 @@ struct ColumnDefinition {
     int textLength = 255;                      // characters, for Text
 };
 
+// A column definition from its name (ASCII), type and, for Text, length.
+inline ColumnDefinition column(const char* name, ColumnType type, int textLength = 255) {
+    ColumnDefinition c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.textLength = textLength;
+    return c;
+}
+
 struct TableDefinition {
     QString name;
     std::vector<ColumnDefinition> columns;

@@ -40,14 +40,6 @@ QString defaultAnswer(int n) {
 
 namespace {
 
-jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLength = 255) {
-    jet::ColumnDefinition c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.textLength = textLength;
-    return c;
-}
-
 std::vector<jet::TableDefinition> tablesFor(const BankSpec& recipe) {
     std::vector<jet::TableDefinition> tables;
     if (recipe.hasPictures1) {

@@ -16,14 +16,6 @@ namespace crashsafe {
 
 namespace {
 
-jet::ColumnDefinition column(const char* name, jet::ColumnType type, int textLength = 255) {
-    jet::ColumnDefinition c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.textLength = textLength;
-    return c;
-}
-
 // Picture bytes of question n: a few KB to some 20 KB, different per question.
 QByteArray pictureOf(int n) {
     QByteArray bytes(3000 + 1700 * n, '\0');
