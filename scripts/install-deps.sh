@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   qt6-base-dev
   mdbtools-dev mdbtools
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core

@@ -10,6 +10,9 @@ export QT_QPA_PLATFORM=offscreen
 
 bash "$ROOT/scripts/install-deps.sh"
 
+echo "== Formatting"
+bash "$ROOT/scripts/check-format.sh"
+
 echo "== Building and testing (build/)"
 bash "$ROOT/scripts/build.sh" "$ROOT/build"
 (cd "$ROOT/build" && ctest --output-on-failure -j"$JOBS")

@@ -61,7 +61,7 @@ public:
     Mode mode() const;
     bool isJet4() const;
 
-    QStringList tableNames() const;           // user tables only
+    QStringList tableNames() const;             // user tables only
     Table readTable(const QString& name) const; // throws NotFound for a missing table
 
     // Sets an integer column (Byte, Integer, Long Integer) of one existing row

@@ -7,10 +7,10 @@ namespace jet {
 
 // Facts kept in page 0 of an Access file.
 struct FileHeader {
-    int version = 0;          // 0 = Jet 3, 1 = Jet 4, 2 and above: ACCDB
-    int pageSize = 4096;      // 2048 for Jet 3
-    quint32 encodingKey = 0;  // RC4 key for the pages after page 0; 0 = not encoded
-    QString password;         // the database password, unmasked; empty = none
+    int version = 0;         // 0 = Jet 3, 1 = Jet 4, 2 and above: ACCDB
+    int pageSize = 4096;     // 2048 for Jet 3
+    quint32 encodingKey = 0; // RC4 key for the pages after page 0; 0 = not encoded
+    QString password;        // the database password, unmasked; empty = none
 };
 
 // Parses page 0 (at least the first pageSize bytes of the file). Throws

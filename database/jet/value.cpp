@@ -2,56 +2,49 @@
 
 namespace jet {
 
-Value Value::boolean(bool b)
-{
+Value Value::boolean(bool b) {
     Value v;
     v.kind_ = Kind::Boolean;
     v.int_ = b ? 1 : 0;
     return v;
 }
 
-Value Value::integer(qint64 i)
-{
+Value Value::integer(qint64 i) {
     Value v;
     v.kind_ = Kind::Integer;
     v.int_ = i;
     return v;
 }
 
-Value Value::real(double d)
-{
+Value Value::real(double d) {
     Value v;
     v.kind_ = Kind::Real;
     v.real_ = d;
     return v;
 }
 
-Value Value::dateTime(const QDateTime& t)
-{
+Value Value::dateTime(const QDateTime& t) {
     Value v;
     v.kind_ = Kind::DateTime;
     v.time_ = t;
     return v;
 }
 
-Value Value::text(const QString& s)
-{
+Value Value::text(const QString& s) {
     Value v;
     v.kind_ = Kind::Text;
     v.text_ = s.isNull() ? QString(QLatin1String("")) : s;
     return v;
 }
 
-Value Value::bytes(const QByteArray& b)
-{
+Value Value::bytes(const QByteArray& b) {
     Value v;
     v.kind_ = Kind::Bytes;
     v.bytes_ = b.isNull() ? QByteArray("") : b;
     return v;
 }
 
-QString Value::asText() const
-{
+QString Value::asText() const {
     switch (kind_) {
     case Kind::Null:
         return QString();
@@ -70,8 +63,7 @@ QString Value::asText() const
     return QString();
 }
 
-bool Value::operator==(const Value& o) const
-{
+bool Value::operator==(const Value& o) const {
     if (kind_ != o.kind_)
         return false;
     switch (kind_) {

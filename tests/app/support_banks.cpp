@@ -54,9 +54,9 @@ std::vector<jet::TableDefinition> tablesFor(const BankSpec& recipe) {
             const auto picture = recipe.pictures.find(n);
             t.rows.push_back({jet::Value::integer(10 * n),
                               picture != recipe.pictures.end() ? picture->second
-                                                             : jet::Value::bytes(questionPng(n)),
+                                                               : jet::Value::bytes(questionPng(n)),
                               answer != recipe.answers.end() ? answer->second
-                                                           : jet::Value::text(defaultAnswer(n))});
+                                                             : jet::Value::text(defaultAnswer(n))});
         }
         tables.push_back(t);
     }

@@ -10,12 +10,17 @@ namespace {
 bool terminated = false;
 }
 
-void requestTermination() { terminated = true; }
-bool terminationRequested() { return terminated; }
-void resetTermination() { terminated = false; }
+void requestTermination() {
+    terminated = true;
+}
+bool terminationRequested() {
+    return terminated;
+}
+void resetTermination() {
+    terminated = false;
+}
 
-void runGuarded(const std::function<void()>& handler)
-{
+void runGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {

@@ -6,17 +6,17 @@
 namespace ui {
 
 namespace {
-QSize& override()
-{
+QSize& override() {
     static QSize s;
     return s;
 }
 } // namespace
 
-void setScreenSizeOverride(const QSize& size) { override() = size; }
+void setScreenSizeOverride(const QSize& size) {
+    override() = size;
+}
 
-QSize primaryScreenSize()
-{
+QSize primaryScreenSize() {
     if (override().isValid())
         return override();
     if (const QScreen* screen = QGuiApplication::primaryScreen())

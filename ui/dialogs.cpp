@@ -6,14 +6,12 @@
 namespace ui {
 
 namespace {
-MessageBoxHook& hook()
-{
+MessageBoxHook& hook() {
     static MessageBoxHook h;
     return h;
 }
 
-QMessageBox::Icon toQt(BoxIcon icon)
-{
+QMessageBox::Icon toQt(BoxIcon icon) {
     switch (icon) {
     case BoxIcon::Information:
         return QMessageBox::Information;
@@ -26,12 +24,15 @@ QMessageBox::Icon toQt(BoxIcon icon)
 }
 } // namespace
 
-void setMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
+void setMessageBoxHook(MessageBoxHook h) {
+    hook() = std::move(h);
+}
 
-QString applicationTitle() { return QStringLiteral("澄岫"); }
+QString applicationTitle() {
+    return QStringLiteral("澄岫");
+}
 
-void showMessageBox(BoxIcon icon, const QString& title, const QString& text)
-{
+void showMessageBox(BoxIcon icon, const QString& title, const QString& text) {
     if (hook()) {
         hook()({icon, title, text});
         return;
@@ -43,8 +44,7 @@ void showMessageBox(BoxIcon icon, const QString& title, const QString& text)
     box.exec();
 }
 
-void showStandardErrorBox(const QString& text)
-{
+void showStandardErrorBox(const QString& text) {
     showMessageBox(BoxIcon::Error, applicationTitle(), text);
 }
 
