@@ -1,0 +1,234 @@
+// The main window as designed for a 1024 x 768 screen: window properties,
+// the picture, labels, buttons, edit fields, the answer card, the data
+// components and the keyboard order. Controls are made in the designed
+// order, which is also their drawing order.
+#include "test_main.h"
+
+#include "dataset/dataset.h"
+#include "quiz_state.h"
+#include "timage.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <vector>
+
+namespace {
+
+const QColor kLime(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kFuchsia(255, 0, 255);
+const QColor kSilver(192, 192, 192);
+const QColor kWhite(255, 255, 255);
+const QColor kBlue(0, 0, 255);
+
+const char* const kKai = "楷体_GB2312";
+const char* const kSong = "宋体";
+const char* const kSansSerif = "MS Sans Serif";
+
+struct LabelDesign {
+    TLabel* TForm_main::*member;
+    const char* name;
+    QRect bounds;
+    const char* text;
+    const char* face;
+    int height;
+    QColor colour;
+    bool bold;
+};
+
+struct ButtonDesign {
+    QPushButton* TForm_main::*member;
+    const char* name;
+    QRect bounds;
+    const char* text;
+    const char* face;
+    int height;
+    QColor colour;
+};
+
+struct EditDesign {
+    QLineEdit* TForm_main::*member;
+    const char* name;
+    QRect bounds;
+    const char* text;
+    const char* face;
+    int height;
+    QColor colour;
+};
+
+using F = TForm_main;
+
+// clang-format off
+const LabelDesign kLabels[] = {
+    {&F::Label1,            "Label1",            {212,  16, 576, 24}, "澄岫  ",                       kKai,  24, kLime,    false},
+    {&F::Label2,            "Label2",            {445,  53,  96, 24}, "初级组  ",                     kKai,  24, kLime,    false},
+    {&F::Label3,            "Label3",            {617, 107,  70, 19}, "姓名:  ",                      kKai,  19, kYellow,  false},
+    {&F::Label4,            "Label4",            {832, 107,  50, 19}, "得分:",                        kKai,  19, kYellow,  false},
+    {&F::Label5,            "Label5",            {884, 107,  11, 19}, "",                             kKai,  19, kFuchsia, true},
+    {&F::Label6,            "Label6",            {  8,   6, 160, 19}, "岚舟软件工作室  ",             kKai,  19, kYellow,  false},
+    {&F::Label7,            "Label7",            {832, 684, 119, 13}, "程序编制: 林澈  ",             kSong, 13, kSilver,  false},
+    {&F::Label8,            "Label8",            {832, 638, 189, 13}, "题库版本: 初级组20140921    ", kSong, 13, kSilver,  false},
+    {&F::Label9,            "Label9",            { 19, 163,  48, 16}, "Label9",                       kSong, 16, kWhite,   false},
+    {&F::Label10,           "Label10",           {404, 576, 104, 16}, "答案是       ",                kSong, 16, kYellow,  false},
+    {&F::Label11,           "Label11",           { 46, 593,  64, 16}, "答题卡  ",                     kSong, 16, kWhite,   false},
+    {&F::Label12,           "Label12",           {832, 615, 115, 13}, "程序版本: 1.0    ",            kSong, 13, kSilver,  false},
+    {&F::Label13,           "Label13",           {832, 661, 163, 13}, "题库容量: 84题          ",     kSong, 13, kSilver,  false},
+    {&F::Label_ExerciseNum, "Label_ExerciseNum", {782, 536,  39, 19}, "题  ",                         kSong, 19, kLime,    false},
+};
+
+const ButtonDesign kActivityButtons[] = {
+    {&F::BitBtn2, "BitBtn2", {513, 530, 76, 27}, "交    卷", kSansSerif, 16, kBlue},
+    {&F::BitBtn1, "BitBtn1", {  8, 530, 76, 27}, "顺序练习", kSansSerif, 16, kBlue},
+    {&F::BitBtn3, "BitBtn3", {105, 530, 76, 27}, "模拟考试", kSansSerif, 16, kBlue},
+    {&F::BitBtn5, "BitBtn5", {204, 530, 76, 27}, "上一题",   kSansSerif, 16, kBlue},
+    {&F::BitBtn6, "BitBtn6", {304, 530, 76, 27}, "下一题",   kSansSerif, 16, kBlue},
+    {&F::BitBtn7, "BitBtn7", {404, 530, 76, 27}, "本题答案", kSansSerif, 16, kBlue},
+};
+
+const EditDesign kNameField =
+    {&F::Edit1,         "Edit1",         {672, 104, 105, 25}, "",   kKai,  19, kBlue};
+
+const ButtonDesign kAnswerAndGoToButtons[] = {
+    {&F::BitBtn8,     "BitBtn8",     {132, 488, 55, 25}, "A",    kSong,      16, kBlue},
+    {&F::BitBtn9,     "BitBtn9",     {219, 488, 55, 25}, "B",    kSong,      16, kBlue},
+    {&F::BitBtn10,    "BitBtn10",    {307, 488, 55, 25}, "C",    kSong,      16, kBlue},
+    {&F::BitBtn11,    "BitBtn11",    {394, 488, 55, 25}, "D",    kSong,      16, kBlue},
+    {&F::BitBtn_GoTo, "BitBtn_GoTo", {633, 530, 76, 27}, "转到", kSansSerif, 16, kLime},
+};
+
+const EditDesign kStartNumberField =
+    {&F::Edit_Complete, "Edit_Complete", {720, 534,  57, 22}, "20", kSong, 16, kBlue};
+
+// The answer card: ten columns 29 pixels apart from the left edge; slot k's
+// number cell lies 18 pixels above its answer cell, the two blocks of ten
+// slots 36 pixels apart.
+constexpr int kCardLeft = 96, kCardColumnStep = 29, kCardBlockStep = 36;
+constexpr int kNumberRowTop = 610, kAnswerRowTop = 628;
+constexpr int kCellWidth = 30, kCellHeight = 19;
+// clang-format on
+
+// A designed font: face and character height in pixels.
+QFont designedFont(const char* face, int pixelHeight, bool bold = false) {
+    QFont font(QString::fromUtf8(face));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
+}
+
+void designWindow(TForm_main& form) {
+    form.setObjectName(QStringLiteral("Form_main"));
+    form.setWindowTitle(QStringLiteral("澄岫"));
+    // Designed outer bounds; before the window is shown it has no frame yet,
+    // so its geometry is its outer bounds.
+    form.setGeometry(-4, -4, 1032, 746);
+    form.setWindowState(Qt::WindowMaximized);
+    form.setFont(designedFont(kSansSerif, 11));
+    form.setAutoFillBackground(true);
+}
+
+void makePicture(TForm_main& form) {
+    form.Image1 = new TImage(&form);
+    form.Image1->setObjectName(QStringLiteral("Image1"));
+    form.Image1->setGeometry(23, 161, 754, 320);
+}
+
+void makeLabels(TForm_main& form) {
+    for (const LabelDesign& design : kLabels) {
+        auto* label = new TLabel(&form);
+        label->setObjectName(QString::fromUtf8(design.name));
+        label->setGeometry(design.bounds);
+        label->setFont(designedFont(design.face, design.height, design.bold));
+        setTextColour(label, QPalette::WindowText, design.colour);
+        label->setText(QString::fromUtf8(design.text));
+        form.*design.member = label;
+    }
+}
+
+template <std::size_t N> void makeButtons(TForm_main& form, const ButtonDesign (&designs)[N]) {
+    for (const ButtonDesign& design : designs) {
+        auto* button = new TButton(&form);
+        button->setObjectName(QString::fromUtf8(design.name));
+        button->setGeometry(design.bounds);
+        button->setFont(designedFont(design.face, design.height));
+        setTextColour(button, QPalette::ButtonText, design.colour);
+        button->setText(QString::fromUtf8(design.text));
+        form.*design.member = button;
+    }
+}
+
+void makeEdit(TForm_main& form, const EditDesign& design) {
+    auto* edit = new TEdit(&form);
+    edit->setObjectName(QString::fromUtf8(design.name));
+    edit->setGeometry(design.bounds);
+    edit->setFont(designedFont(design.face, design.height));
+    setTextColour(edit, QPalette::Text, design.colour);
+    edit->setText(QString::fromUtf8(design.text));
+    form.*design.member = edit;
+}
+
+// A card cell of slot k (1..20) in the window font, `rowTop` being the top
+// of the first block's row.
+TEdit* makeCardCell(TForm_main& form, int n, int slot, int rowTop) {
+    auto* cell = new TEdit(&form);
+    cell->setObjectName(QStringLiteral("Edit%1").arg(n));
+    const int column = (slot - 1) % 10;
+    const int block = (slot - 1) / 10;
+    cell->setGeometry(kCardLeft + kCardColumnStep * column, rowTop + kCardBlockStep * block,
+                      kCellWidth, kCellHeight);
+    return cell;
+}
+
+// Answer cells Edit2..Edit21, then number cells Edit22..Edit41 showing the
+// slot number right-aligned in four characters.
+void makeAnswerCard(TForm_main& form) {
+    for (int k = 1; k <= ExamSize; ++k)
+        form.AnswerCells[k - 1] = makeCardCell(form, k + 1, k, kAnswerRowTop);
+    for (int k = 1; k <= ExamSize; ++k) {
+        TEdit* cell = makeCardCell(form, k + 21, k, kNumberRowTop);
+        cell->setText(QStringLiteral("%1").arg(k, 4));
+        form.NumberCells[k - 1] = cell;
+    }
+}
+
+void makeDataComponents(TForm_main& form) {
+    form.ADOConnection1 = new dataset::Connection(&form);
+    form.ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
+    form.ADOQuery1 = new dataset::Query(&form);
+    form.ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    form.ADOQuery1->setConnection(form.ADOConnection1);
+}
+
+// Keyboard order: the buttons of the first row, the name field, the card,
+// the answer buttons, then the go-to controls.
+void chainTabOrder(TForm_main& form) {
+    std::vector<QWidget*> order{form.BitBtn1, form.BitBtn2, form.BitBtn3, form.BitBtn5,
+                                form.BitBtn6, form.BitBtn7, form.Edit1};
+    for (int n = 2; n <= 41; ++n)
+        order.push_back(form.Edit(n));
+    order.insert(order.end(), {form.BitBtn8, form.BitBtn9, form.BitBtn10, form.BitBtn11,
+                               form.BitBtn_GoTo, form.Edit_Complete});
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace
+
+void TForm_main::LoadDesignedLayout() {
+    designWindow(*this);
+    makePicture(*this);
+    makeLabels(*this);
+    makeButtons(*this, kActivityButtons);
+    makeEdit(*this, kNameField);
+    makeAnswerCard(*this);
+    makeButtons(*this, kAnswerAndGoToButtons);
+    makeEdit(*this, kStartNumberField);
+    makeDataComponents(*this);
+    chainTabOrder(*this);
+}
