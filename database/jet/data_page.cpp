@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "page_file.h"
+#include "usage_map_format.h"
 
 namespace jet::detail {
 
@@ -33,8 +34,8 @@ DataPage::DataPage(QByteArray bytes, const PageLayout& layout, quint32 owningTab
     if (le32(bytes_, PageLayout::owningTableOffset) != owningTable)
         refuse("该数据页不属于这个表");
     rowCount_ = int(le16(bytes_, layout_.rowCountOffset()));
-    if (rowCount_ > layout_.maxRowsPerPage() ||
-        layout_.rowOffsetTable() + 2 * rowCount_ > layout_.pageSize)
+    if (rowCount_ > PageLayout::maxRowsPerPage ||
+        layout_.rowOffsetTableEnd(rowCount_) > layout_.pageSize)
         refuse("数据页的行数不符合格式");
 }
 
@@ -45,41 +46,39 @@ int DataPage::freeSpace() const {
 DataPage::Slot DataPage::slot(int index) const {
     if (index < 0 || index >= rowCount_)
         refuse("数据页上没有这一行");
-    const quint32 raw = le16(bytes_, layout_.rowOffsetTable() + 2 * index);
+    const quint32 raw = layout_.rowOffsetEntry(bytes_.constData(), index);
     Slot s;
-    s.start = int(raw & PageLayout::rowOffsetMask);
+    s.start = layout_.rowStart(bytes_.constData(), index);
     s.deleted = raw & PageLayout::rowDeletedFlag;
     s.overflow = raw & PageLayout::rowOverflowFlag;
-    s.end = index == 0 ? layout_.pageSize
-                       : int(le16(bytes_, layout_.rowOffsetTable() + 2 * (index - 1)) &
-                             PageLayout::rowOffsetMask);
-    const int tableEnd = layout_.rowOffsetTable() + 2 * rowCount_;
+    s.end = layout_.rowEnd(bytes_.constData(), index);
+    const int tableEnd = layout_.rowOffsetTableEnd(rowCount_);
     if (s.start < tableEnd || s.start > s.end || s.end > layout_.pageSize)
         refuse("行的位置不在数据页之内");
     return s;
 }
 
 bool DataPage::addRow(const QByteArray& row, int* index) {
-    if (rowCount_ >= layout_.maxRowsPerPage())
+    if (rowCount_ >= PageLayout::maxRowsPerPage)
         return false;
     // Rows are stacked from the end of the page downwards: the new row ends
     // where the last one starts, and every existing row must lie above it.
     int lowest = layout_.pageSize;
     for (int i = 0; i < rowCount_; ++i)
         lowest = std::min(lowest, slot(i).start);
-    const int end = rowCount_ == 0 ? layout_.pageSize : slot(rowCount_ - 1).start;
+    const int end = layout_.rowEnd(bytes_.constData(), rowCount_);
     if (end != lowest)
         refuse("数据页上各行的排列不符合预期");
     const int start = end - row.size();
-    const int newTableEnd = layout_.rowOffsetTable() + 2 * (rowCount_ + 1);
-    const int needed = row.size() + 2;
+    const int newTableEnd = layout_.rowOffsetTableEnd(rowCount_ + 1);
+    const int needed = row.size() + PageLayout::rowOffsetSize;
     if (start < newTableEnd || freeSpace() < needed)
         return false;
-    if (freeSpace() > end - layout_.rowOffsetTable() - 2 * rowCount_)
+    if (freeSpace() > end - layout_.rowOffsetTableEnd(rowCount_))
         refuse("数据页记录的剩余空间不符");
 
     bytes_.replace(start, row.size(), row);
-    putLe16(bytes_, layout_.rowOffsetTable() + 2 * rowCount_, quint32(start));
+    putLe16(bytes_, layout_.rowOffsetTableEnd(rowCount_), quint32(start));
     ++rowCount_;
     putLe16(bytes_, layout_.rowCountOffset(), quint32(rowCount_));
     putLe16(bytes_, PageLayout::freeSpaceOffset, quint32(freeSpace() - needed));
@@ -89,52 +88,49 @@ bool DataPage::addRow(const QByteArray& row, int* index) {
 
 std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& layout,
                                      quint32 reference) {
-    const quint32 mapPage = reference >> 8;
-    const int mapRow = int(reference & 0xff);
+    const quint32 mapPage = addressPage(reference);
+    const int mapRow = addressRow(reference);
     if (mapPage == 0)
         damagedMap();
     const QByteArray page = file.readPage(mapPage);
     if (quint8(page[0]) != PageLayout::dataPageType)
         damagedMap();
     const int rows = int(le16(page, layout.rowCountOffset()));
-    if (mapRow >= rows || layout.rowOffsetTable() + 2 * rows > layout.pageSize)
+    if (mapRow >= rows || layout.rowOffsetTableEnd(rows) > layout.pageSize)
         damagedMap();
-    const int start =
-        int(le16(page, layout.rowOffsetTable() + 2 * mapRow) & PageLayout::rowOffsetMask);
-    const int end = mapRow == 0 ? layout.pageSize
-                                : int(le16(page, layout.rowOffsetTable() + 2 * (mapRow - 1)) &
-                                      PageLayout::rowOffsetMask);
-    if (start > end || end > layout.pageSize || end - start < 5)
+    const int start = layout.rowStart(page.constData(), mapRow);
+    const int end = layout.rowEnd(page.constData(), mapRow);
+    if (start > end || end > layout.pageSize || end - start < usagemap::inlineBitmapAt)
         damagedMap();
     const QByteArray map = page.mid(start, end - start);
 
     std::vector<quint32> pages;
     const quint32 total = file.pageCount();
-    if (quint8(map[0]) == 0) {
-        // Inline bitmap: first page number, then one bit per page.
-        const quint32 first = le32(map, 1);
-        for (int i = 5; i < map.size(); ++i)
+    if (quint8(map[usagemap::typeAt]) == usagemap::inlineType) {
+        const quint32 first = le32(map, usagemap::inlineFirstPageAt);
+        for (int i = usagemap::inlineBitmapAt; i < map.size(); ++i)
             for (int bit = 0; bit < 8; ++bit)
                 if (quint8(map[i]) & (1u << bit)) {
-                    const quint64 number = quint64(first) + quint64(i - 5) * 8 + quint64(bit);
+                    const quint64 number =
+                        quint64(first) + quint64(i - usagemap::inlineBitmapAt) * 8 + quint64(bit);
                     if (number >= total)
                         truncated();
                     pages.push_back(quint32(number));
                 }
-    } else if (quint8(map[0]) == 1) {
-        // Pointers to bitmap pages, each covering (page size - 4) * 8 pages.
-        const quint64 perMapPage = quint64(layout.pageSize - 4) * 8;
-        for (int k = 0; 1 + 4 * k + 4 <= map.size(); ++k) {
-            const quint32 bitmapPage = le32(map, 1 + 4 * k);
+    } else if (quint8(map[usagemap::typeAt]) == usagemap::referenceType) {
+        const quint64 perMapPage = usagemap::pagesPerBitmapPage(layout.pageSize);
+        for (int k = 0; usagemap::referencePagesAt + 4 * k + 4 <= map.size(); ++k) {
+            const quint32 bitmapPage = le32(map, usagemap::referencePagesAt + 4 * k);
             if (bitmapPage == 0)
                 continue;
             const QByteArray bits = file.readPage(bitmapPage);
             if (quint8(bits[0]) != PageLayout::usageMapPageType)
                 damagedMap();
-            for (int i = 4; i < bits.size(); ++i)
+            for (int i = usagemap::bitmapPageHeaderSize; i < bits.size(); ++i)
                 for (int bit = 0; bit < 8; ++bit)
                     if (quint8(bits[i]) & (1u << bit)) {
-                        const quint64 number = perMapPage * k + quint64(i - 4) * 8 + bit;
+                        const quint64 number =
+                            perMapPage * k + quint64(i - usagemap::bitmapPageHeaderSize) * 8 + bit;
                         if (number >= total)
                             truncated();
                         pages.push_back(quint32(number));
@@ -154,17 +150,15 @@ void checkDataPages(const PageFile& file, const PageLayout& layout, quint32 usag
             le32(page, PageLayout::owningTableOffset) != owningTable)
             damagedDataPage();
         const int rows = int(le16(page, layout.rowCountOffset()));
-        const int tableEnd = layout.rowOffsetTable() + 2 * rows;
+        const int tableEnd = layout.rowOffsetTableEnd(rows);
         if (tableEnd > layout.pageSize)
             damagedDataPage();
-        int end = layout.pageSize;
         for (int i = 0; i < rows; ++i) {
-            const quint32 raw = le16(page, layout.rowOffsetTable() + 2 * i);
-            const int start = int(raw & PageLayout::rowOffsetMask);
-            if (!(raw & PageLayout::rowDeletedFlag) &&
+            const int start = layout.rowStart(page.constData(), i);
+            const int end = layout.rowEnd(page.constData(), i);
+            if (!(layout.rowOffsetEntry(page.constData(), i) & PageLayout::rowDeletedFlag) &&
                 (start < tableEnd || start >= end || end > layout.pageSize))
                 damagedDataPage();
-            end = start;
         }
     }
 }

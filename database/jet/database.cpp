@@ -20,7 +20,6 @@ using namespace detail;
 
 namespace {
 
-constexpr quint32 catalogDefinitionPage = 2;
 constexpr int minimumPages = 3; // header, global usage map, catalog definition
 
 std::string quoted(const QString& name) {

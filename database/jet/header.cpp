@@ -50,7 +50,7 @@ bool hasEngineName(const QByteArray& page0) {
 FileHeader parseHeader(const QByteArray& page0) {
     if (page0.size() < maskedBlockOffset + maskedBlockLengthJet4)
         notAnAccessFile("文件太短");
-    if (page0.at(0) != 0 || page0.at(1) != 1 || !hasEngineName(page0))
+    if (page0.at(0) != 0 || page0.at(headerMarkerOffset) != headerMarker || !hasEngineName(page0))
         notAnAccessFile("文件头不符");
 
     FileHeader header;

@@ -8,7 +8,11 @@
 
 namespace jet::headerformat {
 
+// Page 0 starts with 0x00 0x01, then the engine name.
+constexpr int headerMarkerOffset = 1;
+constexpr char headerMarker = 0x01;
 constexpr int versionOffset = 0x14;
+constexpr char versionJet4 = 0x01;
 constexpr int engineNameOffset = 0x04;
 constexpr int engineNameLength = 15;
 
@@ -30,6 +34,9 @@ constexpr int sortOrderOffsetJet4 = 0x6e; // 4 bytes
 constexpr int creationDateOffset = 0x72;  // 8-byte double, Jet 4 and later
 
 constexpr int maxPasswordCharacters = 20;
+
+// The engine's version text follows the encoded block ("4.0" in Jet 4).
+constexpr int engineVersionTextOffset = 0x9c;
 
 // Jet 4 masks the password further with the whole days of the creation
 // date, as a 32-bit little-endian integer repeated over the 40 bytes.

@@ -1,6 +1,7 @@
 #include "mdb_reader.h"
 
 #include "error.h"
+#include "long_value_format.h"
 #include "page_layout.h"
 #include "page_window.h"
 #include "table_definition.h"
@@ -31,15 +32,6 @@ struct TableFreer {
 using HandlePtr = std::unique_ptr<MdbHandle, HandleCloser>;
 using TablePtr = std::unique_ptr<MdbTableDef, TableFreer>;
 
-constexpr quint32 longValueInline = 0x80000000u;
-constexpr quint32 longValueSinglePage = 0x40000000u;
-constexpr quint32 longValueLengthMask = 0x3fffffffu;
-constexpr int longValueHeaderSize = 12;
-
-quint32 get32(const unsigned char* p) {
-    return qFromLittleEndian<quint32>(p);
-}
-
 // The bytes of one row of a long-value (LVAL) page; they stay valid until
 // the window reads another stretch.
 struct LongValueRow {
@@ -48,23 +40,23 @@ struct LongValueRow {
 };
 
 LongValueRow longValueRow(PageWindow& pages, const PageLayout& layout, quint32 pageRow) {
-    const char* page = pageRow >> 8 == 0 ? nullptr : pages.page(pageRow >> 8);
+    const quint32 number = addressPage(pageRow);
+    const char* page = number == 0 ? nullptr : pages.page(number);
     if (!page)
         damaged("长数据（备注或 OLE 对象）的位置无效");
-    const auto* bytes = reinterpret_cast<const unsigned char*>(page);
-    auto u16 = [bytes](int at) { return int(bytes[at] | bytes[at + 1] << 8); };
     const int pageSize = layout.pageSize;
-    const int rowCountAt = layout.rowCountOffset();
-    const int row = int(pageRow & 0xff);
-    if (bytes[0] != PageLayout::dataPageType || std::memcmp(page + 4, "LVAL", 4) != 0 ||
-        row >= u16(rowCountAt))
+    const int row = addressRow(pageRow);
+    if (quint8(page[0]) != PageLayout::dataPageType ||
+        std::memcmp(page + PageLayout::owningTableOffset, longvalue::pageOwner,
+                    longvalue::pageOwnerSize) != 0 ||
+        row >= int(le16(page, layout.rowCountOffset())))
         damaged("长数据页不符合格式");
-    // A row runs from its offset to the start of the row before it (or the
-    // end of the page); deleted and overflow rows carry flags in the offset
-    // and are no long-value rows.
-    const int start = u16(rowCountAt + 2 + 2 * row);
-    const int end =
-        row == 0 ? pageSize : u16(rowCountAt + 2 * row) & int(PageLayout::rowOffsetMask);
+    // Deleted and overflow rows carry flags in their offset and are no
+    // long-value rows.
+    if (layout.rowOffsetEntry(page, row) & ~PageLayout::rowOffsetMask)
+        damaged("长数据页不符合格式");
+    const int start = layout.rowStart(page, row);
+    const int end = layout.rowEnd(page, row);
     if (start >= pageSize || start > end || end > pageSize)
         damaged("长数据页不符合格式");
     return LongValueRow{page + start, end - start};
@@ -76,17 +68,16 @@ QByteArray readLongValue(MdbHandle* mdb, int start, int size, PageWindow& pages,
                          const PageLayout& layout, qint64 fileSize) {
     if (size == 0)
         return QByteArray("");
-    if (size < longValueHeaderSize)
+    if (size < longvalue::headerSize)
         damaged("长数据的字段头不完整");
-    const unsigned char* header = mdb->pg_buf + start;
-    const quint32 word = get32(header);
-    const quint32 declared = word & longValueLengthMask;
-    const quint32 pageRow = get32(header + 4);
+    const char* header = reinterpret_cast<const char*>(mdb->pg_buf) + start;
+    const quint32 word = le32(header, 0);
+    const quint32 declared = word & longvalue::lengthMask;
+    const quint32 pageRow = le32(header, longvalue::firstRowAt);
 
-    if (word & longValueInline)
-        return QByteArray(reinterpret_cast<const char*>(header) + longValueHeaderSize,
-                          size - longValueHeaderSize);
-    if (word & longValueSinglePage) {
+    if (word & longvalue::inlineFlag)
+        return QByteArray(header + longvalue::headerSize, size - longvalue::headerSize);
+    if (word & longvalue::singleRowFlag) {
         const LongValueRow row = longValueRow(pages, layout, pageRow);
         return QByteArray(row.data, int(std::min<quint32>(declared, quint32(row.size))));
     }
@@ -101,11 +92,13 @@ QByteArray readLongValue(MdbHandle* mdb, int start, int size, PageWindow& pages,
         if (!visited.insert(next).second)
             damaged("长数据的页链循环");
         const LongValueRow row = longValueRow(pages, layout, next);
-        if (row.size < 4)
+        if (row.size < longvalue::chainLinkSize)
             damaged("长数据页不符合格式");
-        next = get32(reinterpret_cast<const unsigned char*>(row.data));
+        next = le32(row.data, 0);
         const quint32 room = declared - quint32(value.size());
-        value.append(row.data + 4, qsizetype(std::min<quint32>(quint32(row.size - 4), room)));
+        value.append(
+            row.data + longvalue::chainLinkSize,
+            qsizetype(std::min<quint32>(quint32(row.size - longvalue::chainLinkSize), room)));
     }
     if (value.isNull())
         value = QByteArray("");

@@ -1,26 +1,12 @@
 #pragma once
 
+#include "byte_order.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 namespace jet::detail {
-
-// Little-endian fields inside a page.
-inline quint32 le16(const QByteArray& b, int at) {
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
-}
-inline quint32 le32(const QByteArray& b, int at) {
-    return le16(b, at) | le16(b, at + 2) << 16;
-}
-inline void putLe16(QByteArray& b, int at, quint32 v) {
-    b[at] = char(v & 0xff);
-    b[at + 1] = char((v >> 8) & 0xff);
-}
-inline void putLe32(QByteArray& b, int at, quint32 v) {
-    putLe16(b, at, v & 0xffff);
-    putLe16(b, at + 2, v >> 16);
-}
 
 // The database file seen as numbered pages. Pages after page 0 are decoded
 // on reading and encoded on writing when the header carries an encoding key.

@@ -3,6 +3,7 @@
 #include "data_page.h"
 #include "error.h"
 #include "page_file.h"
+#include "row_format.h"
 #include "table_definition.h"
 
 namespace jet::detail {
@@ -126,27 +127,13 @@ QByteArray rowWithSingleInteger(const StoredTable& table, const StoredColumn& co
     if (value)
         checkRange(column, *value);
 
-    const int columns = table.maxColumns;
-    const int maskSize = (columns + 7) / 8;
-    const int fixedEnd = 2 + fixedAreaEnd(table);
-    QByteArray row(fixedEnd, '\0');
-    putLe16(row, 0, quint32(columns));
-    if (value)
-        putInteger(row, 2 + column.fixedOffset, width, *value);
-    if (table.varColumns > 0) {
-        // No variable data: end-of-data and every offset point just past
-        // the fixed area; offsets are stored last to first, then their count.
-        QByteArray trailer(2 + 2 * table.varColumns + 2, '\0');
-        for (int i = 0; i <= table.varColumns; ++i)
-            putLe16(trailer, 2 * i, quint32(fixedEnd));
-        putLe16(trailer, trailer.size() - 2, quint32(table.varColumns));
-        row += trailer;
+    StoredRow row(table.maxColumns, fixedAreaEnd(table), table.varColumns);
+    if (value) {
+        QByteArray bytes(width, '\0');
+        putInteger(bytes, 0, width, *value);
+        row.setFixed(column.number, column.fixedOffset, bytes);
     }
-    QByteArray mask(maskSize, '\0');
-    if (value)
-        mask[column.number / 8] = char(1 << (column.number % 8));
-    row += mask;
-    return row;
+    return row.assemble();
 }
 
 } // namespace jet::detail

@@ -114,7 +114,7 @@ StoredTable readStoredTable(const PageFile& file, const PageLayout& layout, quin
         const char* e = c.take(layout.columnEntrySize());
         const QByteArray entry(e, layout.columnEntrySize());
         StoredColumn col;
-        col.typeCode = quint8(entry[0]);
+        col.typeCode = quint8(entry[PageLayout::columnTypeAt]);
         col.number = quint8(entry[layout.columnNumberAt()]);
         col.varIndex = int(le16(entry, layout.columnVarIndexAt()));
         col.flags = quint8(entry[layout.columnFlagsAt()]);

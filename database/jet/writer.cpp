@@ -3,6 +3,7 @@
 #include "error.h"
 #include "header.h"
 #include "jet_format_header.h"
+#include "usage_map_format.h"
 #include "writer_pages.h"
 #include "writer_table.h"
 
@@ -16,12 +17,10 @@
 namespace jet {
 
 using namespace writer;
+using namespace detail;
 
 namespace {
 
-// Page 2 always holds the definition of the catalog table MSysObjects.
-constexpr quint32 catalogDefinitionPage = 2;
-constexpr quint32 globalUsageMapPage = 1;
 constexpr int maxNameLength = 64;
 
 // Catalog entries.
@@ -103,19 +102,19 @@ double oleDateNow() {
 
 QByteArray headerPage(const QString& password, double created) {
     using namespace headerformat;
-    QByteArray page(pageSize, '\0');
-    page[1] = 0x01;
+    QByteArray page(jet4Layout.pageSize, '\0');
+    page[headerMarkerOffset] = headerMarker;
     std::memcpy(page.data() + engineNameOffset, "Standard Jet DB", engineNameLength);
-    page[versionOffset] = 0x01; // Jet 4
+    page[versionOffset] = versionJet4;
 
     // Values Access 2000 keeps at the start of the encoded block.
     static const unsigned char blockStart[] = {0x00, 0x01, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
                                                0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
                                                0x04, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00};
     std::memcpy(page.data() + maskedBlockOffset, blockStart, sizeof blockStart);
-    putUInt16(page, codePageOffset, 1252);
-    putUInt32(page, encodingKeyOffset, 0); // pages are not encoded
-    putUInt32(page, sortOrderOffsetJet4, 0x0409);
+    putLe16(page, codePageOffset, 1252);
+    putLe32(page, encodingKeyOffset, 0); // pages are not encoded
+    putLe32(page, sortOrderOffsetJet4, PageLayout::generalSortOrder);
     std::memcpy(page.data() + creationDateOffset, &created, sizeof created);
 
     const auto mask = passwordDateMask(created);
@@ -130,7 +129,7 @@ QByteArray headerPage(const QString& password, double created) {
                          int(maskedBlockKey.size()));
     rc4Apply(key, page.data() + maskedBlockOffset, maskedBlockLengthJet4);
     // Engine version text that follows the encoded block.
-    std::memcpy(page.data() + 0x9c, "4.0", 3);
+    std::memcpy(page.data() + engineVersionTextOffset, "4.0", 3);
     return page;
 }
 
@@ -138,8 +137,8 @@ void writeGlobalUsageMap(PageStore& store) {
     QByteArray& page = store.page(globalUsageMapPage);
     initDataPage(page, globalUsageMapPage);
     // No pages are free: a new page is taken from the end of the file.
-    dataPageAddRow(page, QByteArray(usageMapRowSize, '\0'));
-    dataPageAddRow(page, QByteArray(usageMapRowSize, '\0'));
+    dataPageAddRow(page, QByteArray(usagemap::rowSize, '\0'));
+    dataPageAddRow(page, QByteArray(usagemap::rowSize, '\0'));
 }
 
 void checkDefinitions(const std::vector<TableDefinition>& tables, const QString& password) {

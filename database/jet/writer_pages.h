@@ -3,30 +3,16 @@
 // Page-level building blocks of the database writer: an in-memory page
 // store, data pages with their row offset table, and page usage maps.
 
+#include "page_layout.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <vector>
 
 namespace jet::writer {
 
-constexpr int pageSize = 4096;
-constexpr int dataPageHeaderSize = 14;
-constexpr int dataPageInitialFreeSpace = pageSize - dataPageHeaderSize;
-constexpr int rowOffsetSize = 2;
-constexpr int maxRowsPerPage = 255;
-
-constexpr char pageTypeData = 0x01;
-constexpr char pageTypeTableDefinition = 0x02;
-constexpr char pageTypeUsageBitmap = 0x05;
-
-void putUInt16(QByteArray& bytes, int offset, quint32 value);
-void putUInt32(QByteArray& bytes, int offset, quint32 value);
-quint32 getUInt16(const QByteArray& bytes, int offset);
-
-// A row's address as stored in the file: page number << 8 | row number.
-inline quint32 pageRow(quint32 page, int row) {
-    return (page << 8) | quint32(row);
-}
+using detail::jet4Layout;
+using detail::PageLayout;
 
 class PageStore {
 public:
@@ -51,11 +37,8 @@ bool dataPageFits(const QByteArray& page, int rowSize);
 // dataPageFits first. Returns the offset of the row within the page via rowStart.
 int dataPageAddRow(QByteArray& page, const QByteArray& row, int* rowStart = nullptr);
 
-// Usage maps are 69-byte rows: type 0 (inline: first page, then a 64-byte
-// bitmap) or type 1 (17 pointers to bitmap pages of type 0x05, each of which
-// covers 32736 pages). Returns the row for the given sorted page numbers,
-// adding bitmap pages to the store when the pages do not fit an inline map.
-constexpr int usageMapRowSize = 69;
+// The usage map row for the given sorted page numbers: inline when they fit,
+// otherwise referring to bitmap pages, which are added to the store.
 QByteArray usageMapRow(const std::vector<quint32>& pages, PageStore& store);
 
 // Rows of usage maps are kept on data pages owned by no table; this hands out

@@ -1,6 +1,8 @@
 #include "writer_table.h"
 
 #include "error.h"
+#include "long_value_format.h"
+#include "row_format.h"
 
 #include <QDate>
 #include <QTime>
@@ -10,29 +12,20 @@
 
 namespace jet::writer {
 
-namespace {
+using namespace detail;
 
-constexpr quint32 magicTableNumber = 1625;
-constexpr char tableTypeUser = 0x4e;
-constexpr char tableTypeSystem = 0x53;
-constexpr int tableDefinitionHeaderSize = 63;
-constexpr int columnBlockSize = 25;
-constexpr quint32 generalSortOrder = 0x0409;
-constexpr char columnFlagFixed = 0x01;
-constexpr char columnFlagUpdatable = 0x02;
+namespace {
 
 // Rows longer than this are refused, as Access does.
 constexpr int maxRowSize = 4060;
 // Long values up to this size are kept in the row itself.
 constexpr int maxInlineLongValue = 64;
 // Data bytes of one LVAL row: a full page less the page header, the row
-// offset and the pointer to the next piece.
-constexpr int longValueChunk = pageSize - dataPageHeaderSize - rowOffsetSize - 4;
-// The length field of a long value keeps its top byte for flags.
+// offset and the link to the next piece.
+constexpr int longValueChunk =
+    jet4Layout.emptyDataPageFreeSpace() - PageLayout::rowOffsetSize - longvalue::chainLinkSize;
+// Values larger than this are refused (16 MB, as Access does).
 constexpr int maxLongValue = 0x00ffffff;
-constexpr quint32 longValueInline = 0x80000000u;
-constexpr quint32 longValueSingleRow = 0x40000000u;
-constexpr int longValueHeaderSize = 12;
 
 [[noreturn]] void refuseValue(const TableLayout& table, const ColumnLayout& column, int row,
                               const QString& what) {
@@ -87,40 +80,118 @@ struct LongValueColumn {
             open = true;
         }
         const int number = dataPageAddRow(store.page(current), row, rowStart);
-        return pageRow(current, number);
+        return rowAddress(current, number);
     }
 };
 
 QByteArray longValueField(PageStore& store, LongValueColumn& column, const QByteArray& data) {
-    QByteArray field(longValueHeaderSize, '\0');
+    QByteArray field(longvalue::headerSize, '\0');
     const quint32 length = quint32(data.size());
     if (data.size() <= maxInlineLongValue) {
-        putUInt32(field, 0, length | longValueInline);
+        putLe32(field, 0, length | longvalue::inlineFlag);
         field.append(data);
         return field;
     }
     if (data.size() <= longValueChunk) {
-        putUInt32(field, 0, length | longValueSingleRow);
-        putUInt32(field, 4, column.place(store, data, nullptr));
+        putLe32(field, 0, length | longvalue::singleRowFlag);
+        putLe32(field, longvalue::firstRowAt, column.place(store, data, nullptr));
         return field;
     }
-    // A chain of rows, each starting with the address of the next piece.
-    putUInt32(field, 0, length);
+    putLe32(field, 0, length);
     quint32 previousPage = 0;
     int previousStart = -1;
     for (int at = 0; at < data.size(); at += longValueChunk) {
-        QByteArray piece(4, '\0');
+        QByteArray piece(longvalue::chainLinkSize, '\0');
         piece.append(data.constData() + at, std::min(longValueChunk, int(data.size()) - at));
         int start = 0;
         const quint32 address = column.place(store, piece, &start);
         if (previousStart < 0)
-            putUInt32(field, 4, address);
+            putLe32(field, longvalue::firstRowAt, address);
         else
-            putUInt32(store.page(previousPage), previousStart, address);
-        previousPage = address >> 8;
+            putLe32(store.page(previousPage), previousStart, address);
+        previousPage = addressPage(address);
         previousStart = start;
     }
     return field;
+}
+
+// The stored bytes of one value that is not Null: for a fixed column its
+// place in the fixed area, for a variable one its part of the variable data.
+QByteArray encodeValue(PageStore& store, const TableLayout& table, const ColumnLayout& column,
+                       std::map<int, LongValueColumn>& longColumns, const Value& value,
+                       int rowNumber) {
+    QByteArray bytes;
+    switch (column.type) {
+    case ColumnType::LongInteger:
+    case ColumnType::Integer: {
+        if (value.kind() != Value::Kind::Integer)
+            refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存整数。"));
+        const qint64 n = value.toInteger();
+        const bool wide = column.type == ColumnType::LongInteger;
+        const qint64 low = wide ? std::numeric_limits<qint32>::min() : -32768;
+        const qint64 high = wide ? std::numeric_limits<qint32>::max() : 32767;
+        if (n < low || n > high)
+            refuseValue(table, column, rowNumber,
+                        QStringLiteral("整数 %1 超出了这一列的范围。").arg(n));
+        bytes.resize(column.length);
+        for (int i = 0; i < column.length; ++i)
+            bytes[i] = char((quint64(n) >> (8 * i)) & 0xff);
+        break;
+    }
+    case ColumnType::DateTime: {
+        double days = 0;
+        if (value.kind() == Value::Kind::Real)
+            days = value.toReal();
+        else if (value.kind() == Value::Kind::DateTime)
+            days = oleDate(value.toDateTime());
+        else
+            refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存日期时间。"));
+        bytes.resize(8);
+        std::memcpy(bytes.data(), &days, 8);
+        break;
+    }
+    case ColumnType::Text:
+        if (value.kind() != Value::Kind::Text)
+            refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存文本。"));
+        if (value.toText().size() > column.maxCharacters)
+            refuseValue(table, column, rowNumber,
+                        QStringLiteral("文本有 %1 个字符，超过了这一列的 %2 个字符。")
+                            .arg(value.toText().size())
+                            .arg(column.maxCharacters));
+        if (!encodeText(value.toText(), bytes))
+            refuseValue(table, column, rowNumber, QStringLiteral("文本的开头字符无法保存。"));
+        break;
+    case ColumnType::Binary:
+        if (value.kind() != Value::Kind::Bytes)
+            refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存二进制数据。"));
+        if (value.toBytes().size() > column.length)
+            refuseValue(table, column, rowNumber, QStringLiteral("二进制数据太长。"));
+        bytes = value.toBytes();
+        break;
+    case ColumnType::Memo:
+    case ColumnType::OleObject: {
+        QByteArray data;
+        if (column.type == ColumnType::Memo) {
+            if (value.kind() != Value::Kind::Text)
+                refuseValue(table, column, rowNumber, QStringLiteral("备注列只能存文本。"));
+            if (!encodeText(value.toText(), data))
+                refuseValue(table, column, rowNumber, QStringLiteral("文本的开头字符无法保存。"));
+        } else {
+            if (value.kind() != Value::Kind::Bytes)
+                refuseValue(table, column, rowNumber,
+                            QStringLiteral("OLE 对象列只能存二进制数据。"));
+            data = value.toBytes();
+        }
+        if (data.size() > maxLongValue)
+            refuseValue(table, column, rowNumber,
+                        QStringLiteral("数据有 %1 字节，超过了 16 MB 的上限。").arg(data.size()));
+        bytes = longValueField(store, longColumns[column.number], data);
+        break;
+    }
+    default:
+        refuseValue(table, column, rowNumber, QStringLiteral("不支持这种列类型。"));
+    }
+    return bytes;
 }
 
 QByteArray encodeRow(PageStore& store, const TableLayout& table,
@@ -135,130 +206,33 @@ QByteArray encodeRow(PageStore& store, const TableLayout& table,
                                              .arg(columnCount)
                                              .toStdString());
 
-    QByteArray fixed(table.fixedAreaSize, '\0');
-    std::vector<QByteArray> variable(size_t(table.variableColumnCount));
-    QByteArray nullMask((columnCount + 7) / 8, '\0');
-
+    StoredRow row(columnCount, table.fixedAreaSize, table.variableColumnCount);
     for (const ColumnLayout& column : table.columns) {
         const Value& value = values[size_t(column.number)];
         if (value.isNull())
             continue;
-        nullMask[column.number / 8] =
-            char(uchar(nullMask[column.number / 8]) | (1u << (column.number % 8)));
-
-        QByteArray bytes;
-        switch (column.type) {
-        case ColumnType::LongInteger:
-        case ColumnType::Integer: {
-            if (value.kind() != Value::Kind::Integer)
-                refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存整数。"));
-            const qint64 n = value.toInteger();
-            const bool wide = column.type == ColumnType::LongInteger;
-            const qint64 low = wide ? std::numeric_limits<qint32>::min() : -32768;
-            const qint64 high = wide ? std::numeric_limits<qint32>::max() : 32767;
-            if (n < low || n > high)
-                refuseValue(table, column, rowNumber,
-                            QStringLiteral("整数 %1 超出了这一列的范围。").arg(n));
-            bytes.resize(column.length);
-            for (int i = 0; i < column.length; ++i)
-                bytes[i] = char((quint64(n) >> (8 * i)) & 0xff);
-            break;
-        }
-        case ColumnType::DateTime: {
-            double days = 0;
-            if (value.kind() == Value::Kind::Real)
-                days = value.toReal();
-            else if (value.kind() == Value::Kind::DateTime)
-                days = oleDate(value.toDateTime());
-            else
-                refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存日期时间。"));
-            bytes.resize(8);
-            std::memcpy(bytes.data(), &days, 8);
-            break;
-        }
-        case ColumnType::Text:
-            if (value.kind() != Value::Kind::Text)
-                refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存文本。"));
-            if (value.toText().size() > column.maxCharacters)
-                refuseValue(table, column, rowNumber,
-                            QStringLiteral("文本有 %1 个字符，超过了这一列的 %2 个字符。")
-                                .arg(value.toText().size())
-                                .arg(column.maxCharacters));
-            if (!encodeText(value.toText(), bytes))
-                refuseValue(table, column, rowNumber, QStringLiteral("文本的开头字符无法保存。"));
-            break;
-        case ColumnType::Binary:
-            if (value.kind() != Value::Kind::Bytes)
-                refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存二进制数据。"));
-            if (value.toBytes().size() > column.length)
-                refuseValue(table, column, rowNumber, QStringLiteral("二进制数据太长。"));
-            bytes = value.toBytes();
-            break;
-        case ColumnType::Memo:
-        case ColumnType::OleObject: {
-            QByteArray data;
-            if (column.type == ColumnType::Memo) {
-                if (value.kind() != Value::Kind::Text)
-                    refuseValue(table, column, rowNumber, QStringLiteral("备注列只能存文本。"));
-                if (!encodeText(value.toText(), data))
-                    refuseValue(table, column, rowNumber,
-                                QStringLiteral("文本的开头字符无法保存。"));
-            } else {
-                if (value.kind() != Value::Kind::Bytes)
-                    refuseValue(table, column, rowNumber,
-                                QStringLiteral("OLE 对象列只能存二进制数据。"));
-                data = value.toBytes();
-            }
-            if (data.size() > maxLongValue)
-                refuseValue(
-                    table, column, rowNumber,
-                    QStringLiteral("数据有 %1 字节，超过了 16 MB 的上限。").arg(data.size()));
-            bytes = longValueField(store, longColumns[column.number], data);
-            break;
-        }
-        default:
-            refuseValue(table, column, rowNumber, QStringLiteral("不支持这种列类型。"));
-        }
-
+        const QByteArray bytes = encodeValue(store, table, column, longColumns, value, rowNumber);
         if (column.fixed)
-            fixed.replace(column.fixedOffset, bytes.size(), bytes);
+            row.setFixed(column.number, column.fixedOffset, bytes);
         else
-            variable[size_t(column.varIndex)] = bytes;
+            row.setVariable(column.number, column.varIndex, bytes);
     }
 
-    QByteArray row;
-    row.append(char(columnCount & 0xff)).append(char(columnCount >> 8));
-    row.append(fixed);
-    std::vector<int> starts;
-    for (const QByteArray& part : variable) {
-        starts.push_back(int(row.size()));
-        row.append(part);
-    }
-    if (table.variableColumnCount > 0) {
-        QByteArray trailer(2 * (table.variableColumnCount + 2), '\0');
-        int at = 0;
-        putUInt16(trailer, at, quint32(row.size())); // end of the variable data
-        at += 2;
-        for (int i = table.variableColumnCount - 1; i >= 0; --i, at += 2)
-            putUInt16(trailer, at, quint32(starts[size_t(i)]));
-        putUInt16(trailer, at, quint32(table.variableColumnCount));
-        row.append(trailer);
-    }
-    row.append(nullMask);
-
-    if (row.size() > maxRowSize)
+    const QByteArray bytes = row.assemble();
+    if (bytes.size() > maxRowSize)
         throw Error(Error::Kind::Format,
                     QStringLiteral("表“%1”第 %2 行的数据有 %3 字节，超过了每行 %4 字节的上限。")
                         .arg(table.name)
                         .arg(rowNumber + 1)
-                        .arg(row.size())
+                        .arg(bytes.size())
                         .arg(maxRowSize)
                         .toStdString());
-    return row;
+    return bytes;
 }
 
 bool hasRoom(const QByteArray& page) {
-    return dataPageRowCount(page) < maxRowsPerPage && dataPageFreeSpace(page) > rowOffsetSize + 16;
+    return dataPageRowCount(page) < PageLayout::maxRowsPerPage &&
+           dataPageFreeSpace(page) > PageLayout::rowOffsetSize + 16;
 }
 
 std::vector<quint32> pagesWithRoom(PageStore& store, const std::vector<quint32>& pages) {
@@ -272,60 +246,70 @@ std::vector<quint32> pagesWithRoom(PageStore& store, const std::vector<quint32>&
 void appendName(QByteArray& out, const QString& name) {
     QByteArray encoded;
     encodeText(name, encoded);
-    out.append(char(encoded.size() & 0xff)).append(char(encoded.size() >> 8));
-    out.append(encoded);
+    QByteArray length(jet4Layout.columnNameLengthSize(), '\0');
+    putLe16(length, 0, quint32(encoded.size()));
+    out.append(length).append(encoded);
+}
+
+QByteArray columnBlock(const ColumnLayout& column) {
+    const PageLayout& l = jet4Layout;
+    QByteArray block(l.columnEntrySize(), '\0');
+    block[PageLayout::columnTypeAt] = char(int(column.type));
+    putLe32(block, PageLayout::columnTableNumberAt, PageLayout::tableNumberMagic);
+    putLe16(block, l.columnNumberAt(), quint32(column.number));
+    putLe16(block, l.columnVarIndexAt(), quint32(column.varIndex));
+    putLe16(block, PageLayout::columnIndexAt, quint32(column.number));
+    putLe16(block, PageLayout::columnSortOrderAt, PageLayout::generalSortOrder);
+    block[l.columnFlagsAt()] =
+        char(PageLayout::columnUpdatableFlag | (column.fixed ? PageLayout::columnFixedFlag : 0));
+    putLe16(block, l.columnFixedOffsetAt(), quint32(column.fixed ? column.fixedOffset : 0));
+    putLe16(block, l.columnLengthAt(), quint32(column.length));
+    return block;
 }
 
 QByteArray tableDefinition(const TableLayout& table, int rowCount, quint32 ownedMap,
                            quint32 freeMap,
                            const std::map<int, std::pair<quint32, quint32>>& longMaps) {
+    const PageLayout& l = jet4Layout;
     const int columnCount = int(table.columns.size());
-    QByteArray def(tableDefinitionHeaderSize, '\0');
-    def[0] = pageTypeTableDefinition;
-    def[1] = 0x01;
-    putUInt32(def, 12, magicTableNumber);
-    putUInt32(def, 16, quint32(rowCount));
-    def[24] = 0x01;
-    def[40] = table.system ? tableTypeSystem : tableTypeUser;
-    putUInt16(def, 41, quint32(columnCount));
-    putUInt16(def, 43, quint32(table.variableColumnCount));
-    putUInt16(def, 45, quint32(columnCount));
-    putUInt32(def, 55, ownedMap);
-    putUInt32(def, 59, freeMap);
+    QByteArray def(l.tdefRealIndexEntries(), '\0');
+    def[0] = char(PageLayout::tableDefinitionPageType);
+    def[1] = char(PageLayout::pageMarker);
+    putLe32(def, PageLayout::tdefTableNumber, PageLayout::tableNumberMagic);
+    putLe32(def, l.tdefRowCount(), quint32(rowCount));
+    def[PageLayout::tdefAutoNumberEnabled] = 0x01;
+    def[l.tdefTableType()] =
+        char(table.system ? PageLayout::systemTableType : PageLayout::userTableType);
+    putLe16(def, l.tdefMaxColumns(), quint32(columnCount));
+    putLe16(def, l.tdefVarColumns(), quint32(table.variableColumnCount));
+    putLe16(def, l.tdefColumnCount(), quint32(columnCount));
+    putLe32(def, l.tdefUsageMap(), ownedMap);
+    putLe32(def, l.tdefFreeSpaceMap(), freeMap);
 
-    for (const ColumnLayout& column : table.columns) {
-        QByteArray block(columnBlockSize, '\0');
-        block[0] = char(int(column.type));
-        putUInt32(block, 1, magicTableNumber);
-        putUInt16(block, 5, quint32(column.number));
-        putUInt16(block, 7, quint32(column.varIndex));
-        putUInt16(block, 9, quint32(column.number));
-        putUInt16(block, 11, generalSortOrder);
-        block[15] =
-            column.fixed ? char(columnFlagFixed | columnFlagUpdatable) : columnFlagUpdatable;
-        putUInt16(block, 21, quint32(column.fixed ? column.fixedOffset : 0));
-        putUInt16(block, 23, quint32(column.length));
-        def.append(block);
-    }
+    for (const ColumnLayout& column : table.columns)
+        def.append(columnBlock(column));
     for (const ColumnLayout& column : table.columns)
         appendName(def, column.name);
     for (const auto& [number, maps] : longMaps) {
-        QByteArray entry(10, '\0');
-        putUInt16(entry, 0, quint32(number));
-        putUInt32(entry, 2, maps.first);
-        putUInt32(entry, 6, maps.second);
+        QByteArray entry(PageLayout::longValueMapEntrySize, '\0');
+        putLe16(entry, 0, quint32(number));
+        putLe32(entry, 2, maps.first);
+        putLe32(entry, 6, maps.second);
         def.append(entry);
     }
-    def.append(char(0xff)).append(char(0xff));
+    QByteArray end(2, '\0');
+    putLe16(end, 0, PageLayout::longValueMapsEnd);
+    def.append(end);
 
-    if (def.size() > pageSize)
+    if (def.size() > l.pageSize)
         throw Error(Error::Kind::Format,
                     QStringLiteral("表“%1”的列太多或列名太长，表定义放不进一页。")
                         .arg(table.name)
                         .toStdString());
-    putUInt32(def, 8, quint32(def.size()));
-    putUInt16(def, 2, quint32(pageSize - def.size() - 8));
-    def.append(QByteArray(pageSize - def.size(), '\0'));
+    putLe32(def, PageLayout::tdefLength, quint32(def.size()));
+    // Access counts a definition page's free space 8 bytes short.
+    putLe16(def, PageLayout::freeSpaceOffset, quint32(l.pageSize - def.size() - 8));
+    def.append(QByteArray(l.pageSize - def.size(), '\0'));
     return def;
 }
 
