@@ -1,6 +1,6 @@
 #include "bench_banks.h"
 
-#include "jet/writer.h"
+#include "testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QSettings>
 #include <random>
 #include <stdexcept>
 
@@ -18,7 +17,7 @@ namespace bench {
 namespace {
 
 // Bumped whenever the pictures or the tables change, so stale banks are remade.
-const char* const kBankGeneration = "v3";
+const char* const kBankGeneration = "v4";
 
 // Common characters, so that the lines look like question text.
 const char16_t kCharacters[] = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对"
@@ -53,14 +52,6 @@ QByteArray pngBytes(const QImage& image) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-void writeIni(const QString& folder) {
-    QSettings ini(folder + QStringLiteral("data.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("bank/DatabasePassword"), benchPassword());
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw std::runtime_error("data.ini not written");
 }
 
 qint64 totalPictureBytes(const QString& folder) {
@@ -123,34 +114,20 @@ BenchBank cachedBank(const QString& cacheFolder, int questions) {
 
     if (!QDir().mkpath(bank.folder))
         throw std::runtime_error("cannot make the bank folder");
-    jet::TableDefinition pictures;
-    pictures.name = QStringLiteral("pictures1");
-    pictures.columns = {column("sn", jet::ColumnType::LongInteger),
-                        column("pic", jet::ColumnType::OleObject),
-                        column("answer", jet::ColumnType::Text, 10)};
+    testbanks::BankRecipe recipe;
     bank.pictureBytes = 0;
     for (int n = 1; n <= questions; ++n) {
         const QByteArray png = questionPicture(n);
         bank.pictureBytes += png.size();
-        pictures.rows.push_back({jet::Value::integer(n), jet::Value::bytes(png),
-                                 jet::Value::text(QString(QChar(u'A' + (n - 1) % 4)))});
+        recipe.questions.push_back({jet::Value::integer(n), jet::Value::bytes(png),
+                                    jet::Value::text(QString(QChar(u'A' + (n - 1) % 4)))});
     }
-    jet::TableDefinition version;
-    version.name = QStringLiteral("VersionInfo");
-    version.columns = {column("VerID", jet::ColumnType::LongInteger),
-                       column("GroupName", jet::ColumnType::Text, 50),
-                       column("LibraryVersion", jet::ColumnType::Text, 50)};
-    version.rows.push_back({jet::Value::integer(1), jet::Value::text(QStringLiteral("初级组")),
-                            jet::Value::text(QStringLiteral("20261216"))});
-    jet::TableDefinition progress;
-    progress.name = QStringLiteral("UserInfo");
-    progress.columns = {column("userid", jet::ColumnType::LongInteger),
-                        column("CompleteNum", jet::ColumnType::LongInteger)};
-    progress.rows.push_back({jet::Value::integer(1), jet::Value::integer(1)});
+    recipe.versions.front().libraryVersion = jet::Value::text(QStringLiteral("20261216"));
+    recipe.password = benchPassword();
 
     const QString partial = bank.path + QStringLiteral(".part");
-    jet::createDatabase(partial, {pictures, version, progress}, benchPassword());
-    writeIni(bank.folder);
+    testbanks::writeBank(partial, recipe);
+    testbanks::writeSettingsFile(bank.folder, benchPassword());
     QFile count(bank.folder + QStringLiteral("picture-bytes"));
     if (!count.open(QIODevice::WriteOnly) || count.write(QByteArray::number(bank.pictureBytes)) < 0)
         throw std::runtime_error("cannot note the picture bytes");
@@ -171,7 +148,7 @@ BenchBank copiedBank(const BenchBank& bank, const QString& folder) {
     if (!QFile::copy(bank.path, copy.path))
         throw std::runtime_error("cannot copy the bank");
     QFile(copy.path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    writeIni(copy.folder);
+    testbanks::writeSettingsFile(copy.folder, benchPassword());
     return copy;
 }
 

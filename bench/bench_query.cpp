@@ -1,32 +1,22 @@
 #include "bench_figures.h"
 
 #include "dataset/dataset.h"
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_schema.h"
 
 #include <malloc.h>
 #include <stdexcept>
 
 namespace bench {
 
-namespace {
-
-QString connectionString(const BenchBank& bank) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + bank.path +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") +
-           benchPassword();
-}
-
-} // namespace
-
 void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTable& table) {
     std::vector<double> perQuestion;
     for (const BenchBank& bank : banks) {
         warmPageCache(bank.path);
-        dataset::Connection connection;
-        connection.setConnectionString(connectionString(bank));
-        connection.open();
+        const auto connection = questionbank::openBank(bank.path, benchPassword());
         dataset::Query query;
-        query.setConnection(&connection);
-        query.setSql(QString::fromLatin1(dataset::kQuestionSelect));
+        query.setConnection(connection.get());
+        query.setSql(questionbank::questionTable().selectText);
 
         // Interleaved, so that a burst of load elsewhere hits both alike.
         std::vector<double> opens;

@@ -1,11 +1,12 @@
 #include "bench_figures.h"
 
 #include "application.h"
+#include "bank_operations.h"
 #include "dataset/dataset.h"
 #include "dialogs.h"
 #include "png_decode.h"
 #include "question_display.h"
-#include "questionbank.h"
+#include "questionbank/bank_schema.h"
 #include "quiz_state.h"
 #include "screen.h"
 #include "test_main.h"
@@ -143,7 +144,9 @@ void measureProgressSave(const BenchBank& bank, int repeats, ResultTable& table)
     ::fsync(fd);
 
     jet::Database& db = form.ADOConnection1->database();
-    const jet::RowLocation row = db.readTable(QStringLiteral("UserInfo")).rows.at(0).location;
+    const QString& progressTable = questionbank::progressTable().name;
+    const QString completeNum = QString::fromLatin1(questionbank::column::completeNum);
+    const jet::RowLocation row = db.readTable(progressTable).rows.at(0).location;
 
     std::vector<double> saves;
     std::vector<double> engineWrites;
@@ -155,7 +158,7 @@ void measureProgressSave(const BenchBank& bank, int repeats, ResultTable& table)
         saves.push_back(msSince(start));
 
         start = monotonicNs();
-        db.setInteger(QStringLiteral("UserInfo"), row, QStringLiteral("CompleteNum"), 100 + i);
+        db.setInteger(progressTable, row, completeNum, 100 + i);
         engineWrites.push_back(msSince(start));
 
         page[0] = char(i);

@@ -4,11 +4,13 @@
 // --phases it then times the bank steps of start-up again, one by one.
 
 #include "application.h"
+#include "bank_operations.h"
 #include "bench_measure.h"
 #include "dataset/dataset.h"
 #include "dialogs.h"
 #include "fonts.h"
-#include "questionbank.h"
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_schema.h"
 #include "screen.h"
 #include "start_report.h"
 #include "test_main.h"
@@ -19,33 +21,31 @@
 namespace {
 
 void timeBankSteps(TForm_main& form) {
-    const QString folder = ProgramFolder();
-    const QString connection =
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + folder +
-        QStringLiteral("data.dat;Persist Security Info=False;Jet OLEDB:Database Password=") +
-        DatabasePassword();
+    const QString bankFile = questionbank::bankFileIn(ProgramFolder());
+    const QString password = DatabasePassword();
     const int repeats = 5;
     bench::reportPhase("connect", bench::medianMs(repeats, [&] {
                            dataset::Connection c;
-                           c.setConnectionString(connection);
-                           c.open();
+                           questionbank::connectBank(c, bankFile, password);
                        }));
     dataset::Connection c;
-    c.setConnectionString(connection);
-    c.open();
-    auto openQuery = [&c](const char* select) {
+    questionbank::connectBank(c, bankFile, password);
+    auto openQuery = [&c](const QString& select) {
         dataset::Query q;
         q.setConnection(&c);
-        q.setSql(QString::fromLatin1(select));
+        q.setSql(select);
         q.open();
         q.first();
     };
-    bench::reportPhase("question-query",
-                       bench::medianMs(repeats, [&] { openQuery(dataset::kQuestionSelect); }));
-    bench::reportPhase("version-query",
-                       bench::medianMs(repeats, [&] { openQuery(dataset::kVersionSelect); }));
-    bench::reportPhase("progress-query",
-                       bench::medianMs(repeats, [&] { openQuery(dataset::kProgressSelect); }));
+    bench::reportPhase("question-query", bench::medianMs(repeats, [&] {
+                           openQuery(questionbank::questionTable().selectText);
+                       }));
+    bench::reportPhase("version-query", bench::medianMs(repeats, [&] {
+                           openQuery(questionbank::versionTable().selectText);
+                       }));
+    bench::reportPhase("progress-query", bench::medianMs(repeats, [&] {
+                           openQuery(questionbank::progressTable().selectText);
+                       }));
     bench::reportPhase("window-repaint", bench::medianMs(repeats, [&] { form.repaint(); }));
 }
 

@@ -7,6 +7,7 @@
 
 #include "jet/writer.h"
 #include "read_everything.h"
+#include "testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,28 +36,15 @@ QByteArray picture(int side, bool noise) {
 }
 
 QByteArray makeBank(const QString& path, bool withPassword) {
-    jet::TableDefinition questions;
-    questions.name = QStringLiteral("pictures1");
-    questions.columns = {column("sn", jet::ColumnType::LongInteger),
-                         column("pic", jet::ColumnType::OleObject),
-                         column("answer", jet::ColumnType::Text, 10)};
-    questions.rows = {
+    testbanks::BankRecipe recipe;
+    recipe.versionAsMemo = true; // a long version text reaches the long-value pages
+    recipe.questions = {
         {jet::Value::integer(2), jet::Value::bytes(picture(3, false)), jet::Value::text("B")},
         {jet::Value::integer(1), jet::Value::bytes(picture(44, true)), jet::Value::text("A")},
         {jet::Value::integer(3), jet::Value(), jet::Value()}};
-    jet::TableDefinition version;
-    version.name = QStringLiteral("VersionInfo");
-    version.columns = {column("VerID", jet::ColumnType::LongInteger),
-                       column("GroupName", jet::ColumnType::Text, 50),
-                       column("LibraryVersion", jet::ColumnType::Memo)};
-    version.rows = {{jet::Value::integer(1), jet::Value::text(QStringLiteral("初级组")),
-                     jet::Value::text(QString(300, QLatin1Char('v')))}};
-    jet::TableDefinition progress;
-    progress.name = QStringLiteral("UserInfo");
-    progress.columns = {column("userid", jet::ColumnType::LongInteger),
-                        column("CompleteNum", jet::ColumnType::LongInteger)};
-    progress.rows = {{jet::Value::integer(1), jet::Value::integer(3)}};
-    jet::createDatabase(path, {questions, version, progress},
+    recipe.versions.front().libraryVersion = jet::Value::text(QString(300, QLatin1Char('v')));
+    recipe.progress.front().completeNum = jet::Value::integer(3);
+    jet::createDatabase(path, testbanks::tablesOf(recipe),
                         withPassword ? QStringLiteral("fuzzpass01") : QString());
     QFile file(path);
     file.open(QIODevice::ReadOnly);

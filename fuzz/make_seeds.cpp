@@ -3,6 +3,7 @@
 // tables) into DIR/bank, and a few PNG files into DIR/png.
 
 #include "jet/writer.h"
+#include "testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,30 +40,19 @@ QImage noise(int width, int height) {
 }
 
 std::vector<jet::TableDefinition> bank(const std::vector<QByteArray>& pictures, bool withRows) {
-    jet::TableDefinition questions;
-    questions.name = QStringLiteral("pictures1");
-    questions.columns = {column("sn", jet::ColumnType::LongInteger),
-                         column("pic", jet::ColumnType::OleObject),
-                         column("answer", jet::ColumnType::Text, 10)};
+    testbanks::BankRecipe recipe;
+    recipe.versionAsMemo = true; // a long version text reaches the long-value pages
     for (size_t i = 0; withRows && i < pictures.size(); ++i)
-        questions.rows.push_back({jet::Value::integer(qint64(i) + 1),
-                                  jet::Value::bytes(pictures[i]),
-                                  jet::Value::text(QString(QChar(u'A' + int(i % 4))))});
-    jet::TableDefinition version;
-    version.name = QStringLiteral("VersionInfo");
-    version.columns = {column("VerID", jet::ColumnType::LongInteger),
-                       column("GroupName", jet::ColumnType::Text, 50),
-                       column("LibraryVersion", jet::ColumnType::Memo)};
-    if (withRows)
-        version.rows.push_back({jet::Value::integer(1), jet::Value::text(QStringLiteral("初级组")),
-                                jet::Value::text(QStringLiteral("20261216"))});
-    jet::TableDefinition progress;
-    progress.name = QStringLiteral("UserInfo");
-    progress.columns = {column("userid", jet::ColumnType::LongInteger),
-                        column("CompleteNum", jet::ColumnType::LongInteger)};
-    if (withRows)
-        progress.rows.push_back({jet::Value::integer(1), jet::Value::integer(3)});
-    return {questions, version, progress};
+        recipe.questions.push_back({jet::Value::integer(qint64(i) + 1),
+                                    jet::Value::bytes(pictures[i]),
+                                    jet::Value::text(QString(QChar(u'A' + int(i % 4))))});
+    recipe.versions.front().libraryVersion = jet::Value::text(QStringLiteral("20261216"));
+    recipe.progress.front().completeNum = jet::Value::integer(3);
+    if (!withRows) {
+        recipe.versions.clear();
+        recipe.progress.clear();
+    }
+    return testbanks::tablesOf(recipe);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {

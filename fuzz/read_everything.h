@@ -14,6 +14,10 @@
 #include "jet/error.h"
 #include "jet/header.h"
 #include "png_decode.h"
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_errors.h"
+#include "questionbank/bank_records.h"
+#include "questionbank/bank_schema.h"
 
 #include <QFile>
 #include <QString>
@@ -81,18 +85,12 @@ inline void readThroughEngine(const QString& path, const QString& password, Read
     }
 }
 
-inline QString connectionString(const QString& path, const QString& password, bool readOnly) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-           (readOnly ? QStringLiteral(";Mode=Read") : QString()) +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
-}
-
-inline void walkQuery(dataset::Connection& connection, const char* select,
+inline void walkQuery(dataset::Connection& connection, const QString& select,
                       std::initializer_list<const char*> columns, ReadSummary& s) {
     try {
         dataset::Query query;
         query.setConnection(&connection);
-        query.setSql(QString::fromLatin1(select));
+        query.setSql(select);
         query.open();
         query.first();
         const int count = query.recordCount();
@@ -130,15 +128,11 @@ inline void walkQuery(dataset::Connection& connection, const char* select,
 // Stores a progress as the program does at the end of a practice.
 inline void storeProgress(dataset::Connection& connection, ReadSummary& s) {
     try {
-        dataset::Query query;
-        query.setConnection(&connection);
-        query.setSql(QString::fromLatin1(dataset::kProgressSelect));
-        query.open();
-        query.first();
-        query.edit();
-        query.fieldByName(QStringLiteral("CompleteNum")).setInteger(7);
-        query.post();
+        questionbank::storeProgress(connection, 7);
     } catch (const dataset::DatabaseError& e) {
+        expectMessage(e.what());
+        ++s.errors;
+    } catch (const questionbank::BankError& e) {
         expectMessage(e.what());
         ++s.errors;
     }
@@ -148,20 +142,26 @@ inline void readThroughDataset(const QString& path, const QString& password, boo
                                ReadSummary& s) {
     dataset::Connection connection;
     try {
-        connection.setLoginPrompt(false);
-        connection.setConnectionString(connectionString(path, password, readOnly));
-        connection.open();
+        questionbank::connectBank(connection, path, password,
+                                  readOnly ? questionbank::Access::ReadOnly
+                                           : questionbank::Access::ReadWrite);
     } catch (const dataset::DatabaseError& e) {
         expectMessage(e.what());
         ++s.errors;
         return;
+    } catch (const questionbank::BankError& e) {
+        expectMessage(e.what());
+        ++s.errors;
+        return;
     }
-    walkQuery(connection, dataset::kQuestionSelect, {"sn", "pic", "answer"}, s);
-    walkQuery(connection, dataset::kVersionSelect, {"VerID", "GroupName", "LibraryVersion"}, s);
-    walkQuery(connection, dataset::kProgressSelect, {"userid", "CompleteNum"}, s);
+    walkQuery(connection, questionbank::questionTable().selectText, {"sn", "pic", "answer"}, s);
+    walkQuery(connection, questionbank::versionTable().selectText,
+              {"VerID", "GroupName", "LibraryVersion"}, s);
+    walkQuery(connection, questionbank::progressTable().selectText, {"userid", "CompleteNum"}, s);
     if (!readOnly) {
         storeProgress(connection, s);
-        walkQuery(connection, dataset::kProgressSelect, {"userid", "CompleteNum"}, s);
+        walkQuery(connection, questionbank::progressTable().selectText, {"userid", "CompleteNum"},
+                  s);
     }
 }
 

@@ -1,10 +1,10 @@
 // Sequential practice: start, previous, next, the answer, the end, go-to.
+#include "bank_operations.h"
 #include "control_states.h"
 #include "conversions.h"
 #include "handler_state.h"
 #include "painting.h"
 #include "question_display.h"
-#include "questionbank.h"
 #include "quiz_branches.h"
 #include "quiz_state.h"
 #include "test_main.h"

@@ -2,8 +2,8 @@
 #include "control_states.h"
 
 #include "application.h"
+#include "bank_operations.h"
 #include "dataset/dataset.h"
-#include "questionbank.h"
 #include "quiz_state.h"
 
 #include <QColor>

@@ -69,6 +69,18 @@ bool Connection::connected() const {
     return db_ != nullptr;
 }
 
+void Connection::setSelectTexts(std::vector<SelectText> texts) {
+    selectTexts_ = std::move(texts);
+}
+
+const SelectText* Connection::selectText(const QString& text) const {
+    for (const SelectText& known : selectTexts_) {
+        if (known.text == text)
+            return &known;
+    }
+    return nullptr;
+}
+
 jet::Database& Connection::database() const {
     if (!db_)
         throw DatabaseError("题库连接没有打开。");

@@ -21,6 +21,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A select text a query may run, and what it reads: the whole table, rows in
+// ascending order of the key column. Only these exact texts are run; nothing
+// else is ever read as a command.
+struct SelectText {
+    QString text;
+    QString table;
+    QString keyColumn;
+};
+
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -39,11 +48,16 @@ public:
     void close(); // does nothing when closed
     bool connected() const;
 
+    // The select texts queries on this connection may run.
+    void setSelectTexts(std::vector<SelectText> texts);
+    const SelectText* selectText(const QString& text) const; // nullptr for any other text
+
     jet::Database& database() const; // throws DatabaseError when not connected
 
 private:
     QString connectionString_;
     bool loginPrompt_ = true;
+    std::vector<SelectText> selectTexts_;
     std::unique_ptr<jet::Database> db_;
 };
 
@@ -76,7 +90,7 @@ public:
     Connection* connection() const;
 
     void clearSql();
-    void setSql(const QString& text); // must be one of the program's select texts when opened
+    void setSql(const QString& text); // must be one of the connection's select texts when opened
     QString sql() const;
 
     // Runs the select, fetches every row and puts the cursor on the first
@@ -126,10 +140,5 @@ private:
     EditState editState_ = EditState::None;
     std::vector<std::pair<int, qint32>> pending_;
 };
-
-// The exact select texts the program uses.
-extern const char* const kQuestionSelect;
-extern const char* const kVersionSelect;
-extern const char* const kProgressSelect;
 
 } // namespace dataset

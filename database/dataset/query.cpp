@@ -2,7 +2,6 @@
 
 #include "engine_messages.h"
 #include "row_order.h"
-#include "select_texts.h"
 
 #include <algorithm>
 
@@ -48,10 +47,12 @@ void Query::open() {
     if (active_)
         return;
     try {
-        const std::optional<SelectTarget> target = targetOfSelect(sql_);
+        if (!connection_)
+            throw DatabaseError("题库连接没有打开，无法打开查询。");
+        const SelectText* target = connection_->selectText(sql_);
         if (!target)
             throw DatabaseError("不支持这条查询语句。");
-        if (!connection_ || !connection_->connected())
+        if (!connection_->connected())
             throw DatabaseError("题库连接没有打开，无法打开查询。");
 
         jet::Table table;

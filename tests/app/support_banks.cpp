@@ -1,17 +1,18 @@
 #include "support_banks.h"
 
 #include "application.h"
-#include "dataset/dataset.h"
+#include "bank_operations.h"
 #include "jet/writer.h"
-#include "questionbank.h"
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_records.h"
 #include "quiz_state.h"
 #include "screen.h"
+#include "testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSettings>
 #include <exception>
 
 namespace support {
@@ -41,46 +42,31 @@ QString defaultAnswer(int n) {
 namespace {
 
 std::vector<jet::TableDefinition> tablesFor(const BankSpec& recipe) {
-    std::vector<jet::TableDefinition> tables;
-    if (recipe.hasPictures1) {
-        jet::TableDefinition t;
-        t.name = QStringLiteral("pictures1");
-        t.columns = {column("sn", jet::ColumnType::LongInteger),
-                     column("pic", jet::ColumnType::OleObject),
-                     column("answer", jet::ColumnType::Text, 10)};
-        for (int i = 0; i < recipe.questions; ++i) {
-            const int n = recipe.reverseStorage ? recipe.questions - i : i + 1;
-            const auto answer = recipe.answers.find(n);
-            const auto picture = recipe.pictures.find(n);
-            t.rows.push_back({jet::Value::integer(10 * n),
-                              picture != recipe.pictures.end() ? picture->second
-                                                               : jet::Value::bytes(questionPng(n)),
-                              answer != recipe.answers.end() ? answer->second
-                                                             : jet::Value::text(defaultAnswer(n))});
-        }
-        tables.push_back(t);
+    testbanks::BankRecipe bank;
+    for (int i = 0; i < recipe.questions; ++i) {
+        const int n = recipe.reverseStorage ? recipe.questions - i : i + 1;
+        const auto answer = recipe.answers.find(n);
+        const auto picture = recipe.pictures.find(n);
+        bank.questions.push_back(
+            {jet::Value::integer(10 * n),
+             picture != recipe.pictures.end() ? picture->second : jet::Value::bytes(questionPng(n)),
+             answer != recipe.answers.end() ? answer->second : jet::Value::text(defaultAnswer(n))});
     }
-    if (recipe.hasVersionInfo) {
-        jet::TableDefinition t;
-        t.name = QStringLiteral("VersionInfo");
-        t.columns = {column("VerID", jet::ColumnType::LongInteger),
-                     column("GroupName", jet::ColumnType::Text, 50),
-                     column("LibraryVersion", jet::ColumnType::Text, 50)};
-        if (recipe.versionRow)
-            t.rows.push_back({jet::Value::integer(1), recipe.groupName, recipe.libraryVersion});
-        tables.push_back(t);
-    }
-    if (recipe.hasUserInfo) {
-        jet::TableDefinition t;
-        t.name = QStringLiteral("UserInfo");
-        t.columns = {
-            column("userid", jet::ColumnType::LongInteger),
-            column("CompleteNum",
-                   recipe.completeNumAsText ? jet::ColumnType::Text : jet::ColumnType::LongInteger,
-                   20)};
-        if (recipe.userRow)
-            t.rows.push_back({jet::Value::integer(1), recipe.completeNum});
-        tables.push_back(t);
+    bank.versions.clear();
+    if (recipe.versionRow)
+        bank.versions.push_back({jet::Value::integer(1), recipe.groupName, recipe.libraryVersion});
+    bank.progress.clear();
+    if (recipe.userRow)
+        bank.progress.push_back({jet::Value::integer(1), recipe.completeNum});
+    bank.withQuestionTable = recipe.hasPictures1;
+    bank.withVersionTable = recipe.hasVersionInfo;
+    bank.withProgressTable = recipe.hasUserInfo;
+
+    std::vector<jet::TableDefinition> tables = testbanks::tablesOf(bank);
+    if (recipe.hasUserInfo && recipe.completeNumAsText) {
+        jet::ColumnDefinition& completeNum = tables.back().columns[1];
+        completeNum.type = jet::ColumnType::Text;
+        completeNum.textLength = 20;
     }
     return tables;
 }
@@ -103,12 +89,11 @@ BankFolder::BankFolder(const BankSpec& recipe) {
         }
     }
     if (recipe.writeIni) {
-        QSettings ini(folder() + QStringLiteral("data.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("bank/DatabasePassword"),
-                     recipe.iniPassword.value_or(recipe.password));
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            error_ = QStringLiteral("data.ini not written");
+        try {
+            testbanks::writeSettingsFile(folder(), recipe.iniPassword.value_or(recipe.password));
+        } catch (const std::exception& e) {
+            error_ = QString::fromUtf8(e.what());
+        }
     }
 }
 
@@ -121,20 +106,7 @@ QString BankFolder::bankPath() const {
 }
 
 std::optional<qint32> storedProgress(const QString& bankPath, const QString& password) {
-    dataset::Connection connection;
-    connection.setConnectionString(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + bankPath +
-        QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password);
-    connection.open();
-    dataset::Query query;
-    query.setConnection(&connection);
-    query.setSql(QString::fromLatin1(dataset::kProgressSelect));
-    query.open();
-    query.first();
-    const dataset::Field field = query.fieldByName(QStringLiteral("CompleteNum"));
-    if (field.isNull())
-        return std::nullopt;
-    return field.asInteger();
+    return questionbank::readProgress(*questionbank::openBank(bankPath, password));
 }
 
 WorkingDirectory::WorkingDirectory(const QString& folder) : previous_(QDir::currentPath()) {

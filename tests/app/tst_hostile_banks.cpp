@@ -4,8 +4,8 @@
 
 #include "../../fuzz/read_everything.h"
 #include "application.h"
+#include "bank_operations.h"
 #include "question_display.h"
-#include "questionbank.h"
 #include "support_banks.h"
 
 #include <QBuffer>

@@ -3,11 +3,12 @@
 // the engine, the dataset layer and the tool say is collected and searched.
 
 #include "application.h"
+#include "bank_operations.h"
 #include "dataset/dataset.h"
 #include "jet/database.h"
 #include "jet/error.h"
 #include "question_display.h"
-#include "questionbank.h"
+#include "questionbank/bank_connection.h"
 #include "support_banks.h"
 
 #include <QDir>
@@ -132,11 +133,6 @@ void verifyNothingSaid(const Said& said) {
                  qPrintable(line));
 }
 
-QString connectionString(const QString& path, const QString& password) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
-}
-
 } // namespace
 
 class TestPasswordSecrecy : public QObject {
@@ -252,13 +248,15 @@ void TestPasswordSecrecy::engineAndDatasetErrors() {
             query.open();
         });
     };
-    connect("dataset, wrong password", connectionString(path, wrong));
-    connect("dataset, missing bank", connectionString(path + QStringLiteral("x"), kSecret));
+    connect("dataset, wrong password", questionbank::connectionString(path, wrong));
+    connect("dataset, missing bank",
+            questionbank::connectionString(path + QStringLiteral("x"), kSecret));
     connect("dataset, other provider",
-            connectionString(path, kSecret)
+            questionbank::connectionString(path, kSecret)
                 .replace(QStringLiteral("Jet.OLEDB.4.0"), QStringLiteral("ACE.OLEDB.12.0")));
-    connect("dataset, malformed", connectionString(path, kSecret) + QStringLiteral(";junk"));
-    connect("dataset, unknown select", connectionString(path, kSecret));
+    connect("dataset, malformed",
+            questionbank::connectionString(path, kSecret) + QStringLiteral(";junk"));
+    connect("dataset, unknown select", questionbank::connectionString(path, kSecret));
 
     // The damaged bank's errors.
     QFile file(path);

@@ -1,13 +1,14 @@
 #include "support_banks.h"
 
+#include "bank_operations.h"
 #include "dataset/dataset.h"
 #include "dialogs.h"
-#include "questionbank.h"
 #include "quiz_state.h"
 #include "timage.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QtTest>
 
 using support::BankFolder;
@@ -157,6 +158,8 @@ private slots:
     void progressSaveIntoReadOnlyBank();
     void passwordCannotRedirectTheConnection();
     void passwordComesFromDataIni();
+    void dataIniAsEditorsSaveIt_data();
+    void dataIniAsEditorsSaveIt();
 };
 
 void TestStartup::normalStart() {
@@ -689,6 +692,34 @@ void TestStartup::passwordComesFromDataIni() {
     SetProgramFolderOverride(QString());
     QVERIFY(ProgramFolder().endsWith(QLatin1Char('/')));
     QCOMPARE(ProgramFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+void TestStartup::dataIniAsEditorsSaveIt_data() {
+    QTest::addColumn<QByteArray>("ini");
+    const QString password = QStringLiteral("k3,v9,q2");
+    const QString text = QStringLiteral("[bank]\r\nDatabasePassword=%1\r\n").arg(password);
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("a comma in the password") << text.toUtf8();
+    QTest::newRow("UTF-16 (Notepad's Unicode)") << QByteArray(utf16.encode(text));
+}
+
+void TestStartup::dataIniAsEditorsSaveIt() {
+    QFETCH(QByteArray, ini);
+    BankSpec recipe;
+    recipe.password = QStringLiteral("k3,v9,q2");
+    recipe.writeIni = false;
+    BankFolder bank(recipe);
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    QFile file(bank.folder() + QStringLiteral("data.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    MainWindowRun run(bank.folder());
+    QVERIFY2(run.boxes().empty(), qPrintable(run.describeBoxes()));
+    QVERIFY(!run.terminated());
+    QVERIFY(run.window().ADOConnection1->connected());
+    QCOMPARE(run.window().Label13->text(), QStringLiteral("题库容量: 25 题"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -17,6 +17,9 @@
 // killed.
 
 #include "dataset/dataset.h"
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_records.h"
+#include "questionbank/bank_schema.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,13 +51,8 @@ void writeLine(int fd, const QString& line) {
 }
 
 QString progressText(dataset::Connection& connection) {
-    dataset::Query query;
-    query.setConnection(&connection);
-    query.setSql(QString::fromLatin1(dataset::kProgressSelect));
-    query.open();
-    query.first();
-    const dataset::Field field = query.fieldByName(QStringLiteral("CompleteNum"));
-    return field.isNull() ? QStringLiteral("null") : QString::number(field.asInteger());
+    const std::optional<qint32> reached = questionbank::readProgress(connection);
+    return reached ? QString::number(*reached) : QStringLiteral("null");
 }
 
 } // namespace
@@ -113,11 +111,7 @@ int main(int argc, char** argv) {
 
     dataset::Connection connection;
     try {
-        connection.setLoginPrompt(false);
-        connection.setConnectionString(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + bank +
-            QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password);
-        connection.open();
+        questionbank::connectBank(connection, bank, password);
     } catch (const std::exception& e) {
         writeLine(log, QStringLiteral("fail 0 ") + QString::fromUtf8(e.what()));
         return 1;
@@ -129,7 +123,7 @@ int main(int argc, char** argv) {
         try {
             dataset::Query query;
             query.setConnection(&connection);
-            query.setSql(QString::fromLatin1(dataset::kProgressSelect));
+            query.setSql(questionbank::progressTable().selectText);
             query.open();
             query.first();
             query.edit();

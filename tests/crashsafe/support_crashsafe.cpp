@@ -2,7 +2,10 @@
 
 #include "dataset/dataset.h"
 #include "jet/database.h"
-#include "jet/writer.h"
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_records.h"
+#include "questionbank/bank_schema.h"
+#include "testbanks/test_banks.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,11 +32,6 @@ QByteArray pictureOf(int n) {
     return bytes;
 }
 
-QString connectionString(const QString& path) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password();
-}
-
 QString digest(const jet::Value& value) {
     if (value.isNull())
         return QStringLiteral("null");
@@ -45,10 +43,10 @@ QString digest(const jet::Value& value) {
     return QString::number(int(value.kind())) + QLatin1Char(':') + value.asText();
 }
 
-QString rowsOf(dataset::Connection& connection, const char* select, const QStringList& columns) {
+QString rowsOf(dataset::Connection& connection, const QString& select, const QStringList& columns) {
     dataset::Query query;
     query.setConnection(&connection);
-    query.setSql(QString::fromLatin1(select));
+    query.setSql(select);
     query.open();
     QStringList rows;
     for (query.first(); !query.eof(); query.next()) {
@@ -67,27 +65,17 @@ QString password() {
 }
 
 QString makeBank(const QString& path, std::optional<qint32> progress, int questions) {
-    std::vector<jet::TableDefinition> tables(3);
-    tables[0].name = QStringLiteral("pictures1");
-    tables[0].columns = {column("sn", jet::ColumnType::LongInteger),
-                         column("pic", jet::ColumnType::OleObject),
-                         column("answer", jet::ColumnType::Text, 10)};
+    testbanks::BankRecipe recipe;
     for (int n = 1; n <= questions; ++n)
-        tables[0].rows.push_back({jet::Value::integer(10 * n), jet::Value::bytes(pictureOf(n)),
-                                  jet::Value::text(QString(QChar(u'A' + (n - 1) % 4)))});
-    tables[1].name = QStringLiteral("VersionInfo");
-    tables[1].columns = {column("VerID", jet::ColumnType::LongInteger),
-                         column("GroupName", jet::ColumnType::Text, 50),
-                         column("LibraryVersion", jet::ColumnType::Text, 50)};
-    tables[1].rows.push_back({jet::Value::integer(1), jet::Value::text(QStringLiteral("初级组")),
-                              jet::Value::text(QStringLiteral("20261216"))});
-    tables[2].name = QStringLiteral("UserInfo");
-    tables[2].columns = {column("userid", jet::ColumnType::LongInteger),
-                         column("CompleteNum", jet::ColumnType::LongInteger)};
+        recipe.questions.push_back({jet::Value::integer(10 * n), jet::Value::bytes(pictureOf(n)),
+                                    jet::Value::text(QString(QChar(u'A' + (n - 1) % 4)))});
+    recipe.versions.front().libraryVersion = jet::Value::text(QStringLiteral("20261216"));
+    recipe.progress.clear();
     if (progress)
-        tables[2].rows.push_back({jet::Value::integer(1), jet::Value::integer(*progress)});
+        recipe.progress.push_back({jet::Value::integer(1), jet::Value::integer(*progress)});
+    recipe.password = password();
     try {
-        jet::createDatabase(path, tables, password());
+        testbanks::writeBank(path, recipe);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -97,25 +85,19 @@ QString makeBank(const QString& path, std::optional<qint32> progress, int questi
 BankState readBank(const QString& path) {
     BankState state;
     try {
-        dataset::Connection connection;
-        connection.setLoginPrompt(false);
-        connection.setConnectionString(connectionString(path));
-        connection.open();
+        const auto connection = questionbank::openBank(path, password());
         state.questions =
-            rowsOf(connection, dataset::kQuestionSelect,
+            rowsOf(*connection, questionbank::questionTable().selectText,
                    {QStringLiteral("sn"), QStringLiteral("pic"), QStringLiteral("answer")});
-        state.version = rowsOf(connection, dataset::kVersionSelect,
+        state.version = rowsOf(*connection, questionbank::versionTable().selectText,
                                {QStringLiteral("VerID"), QStringLiteral("GroupName"),
                                 QStringLiteral("LibraryVersion")});
         dataset::Query query;
-        query.setConnection(&connection);
-        query.setSql(QString::fromLatin1(dataset::kProgressSelect));
+        query.setConnection(connection.get());
+        query.setSql(questionbank::progressTable().selectText);
         query.open();
-        query.first();
         state.progressRow = query.recordCount() > 0;
-        const dataset::Field field = query.fieldByName(QStringLiteral("CompleteNum"));
-        if (!field.isNull())
-            state.progress = field.asInteger();
+        state.progress = questionbank::readProgress(*connection);
     } catch (const std::exception& e) {
         state.error = QString::fromUtf8(e.what());
     }
@@ -180,18 +162,7 @@ qint32 ProgressImages::valueIn(const QByteArray& bytes) const {
 
 QString storeProgress(const QString& path, qint32 value) {
     try {
-        dataset::Connection connection;
-        connection.setLoginPrompt(false);
-        connection.setConnectionString(connectionString(path));
-        connection.open();
-        dataset::Query query;
-        query.setConnection(&connection);
-        query.setSql(QString::fromLatin1(dataset::kProgressSelect));
-        query.open();
-        query.first();
-        query.edit();
-        query.fieldByName(QStringLiteral("CompleteNum")).setInteger(value);
-        query.post();
+        questionbank::storeProgress(*questionbank::openBank(path, password()), value);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }

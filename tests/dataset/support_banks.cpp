@@ -1,5 +1,8 @@
 #include "support_banks.h"
 
+#include "questionbank/bank_connection.h"
+#include "questionbank/bank_schema.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -17,11 +20,7 @@ namespace support {
 const QString kPassword = QStringLiteral("k3qz8mw2pa");
 
 jet::TableDefinition questionTable(const std::vector<Question>& questions) {
-    jet::TableDefinition table;
-    table.name = QStringLiteral("pictures1");
-    table.columns = {{QStringLiteral("sn"), jet::ColumnType::LongInteger, 0},
-                     {QStringLiteral("pic"), jet::ColumnType::OleObject, 0},
-                     {QStringLiteral("answer"), jet::ColumnType::Text, 2}};
+    jet::TableDefinition table = questionbank::questionTable().definition();
     for (const Question& q : questions) {
         const jet::Value sn = q.sn ? jet::Value::integer(*q.sn) : jet::Value::null();
         // Picture bytes that tell the rows apart; the cursor tests never decode them.
@@ -33,11 +32,7 @@ jet::TableDefinition questionTable(const std::vector<Question>& questions) {
 }
 
 jet::TableDefinition versionTable() {
-    jet::TableDefinition table;
-    table.name = QStringLiteral("VersionInfo");
-    table.columns = {{QStringLiteral("VerID"), jet::ColumnType::LongInteger, 0},
-                     {QStringLiteral("GroupName"), jet::ColumnType::Text, 50},
-                     {QStringLiteral("LibraryVersion"), jet::ColumnType::Text, 50}};
+    jet::TableDefinition table = questionbank::versionTable().definition();
     table.rows.push_back({jet::Value::integer(2), jet::Value::text(QStringLiteral("提高组")),
                           jet::Value::text(QStringLiteral("20150101"))});
     table.rows.push_back({jet::Value::integer(1), jet::Value::text(QStringLiteral("初级组")),
@@ -46,10 +41,7 @@ jet::TableDefinition versionTable() {
 }
 
 jet::TableDefinition userTable(const std::vector<std::optional<qint32>>& completeNums) {
-    jet::TableDefinition table;
-    table.name = QStringLiteral("UserInfo");
-    table.columns = {{QStringLiteral("userid"), jet::ColumnType::LongInteger, 0},
-                     {QStringLiteral("CompleteNum"), jet::ColumnType::LongInteger, 0}};
+    jet::TableDefinition table = questionbank::progressTable().definition();
     qint32 id = 1;
     for (const auto& n : completeNums)
         table.rows.push_back(
@@ -68,8 +60,7 @@ std::vector<Question> questionsInShuffledOrder(int count) {
 }
 
 QString connectionStringFor(const QString& path, const QString& password) {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
-           QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
+    return questionbank::connectionString(path, password);
 }
 
 Bank::Bank(const BankContents& contents, const QString& password) {
@@ -86,11 +77,7 @@ Bank::Bank(const BankContents& contents, const QString& password) {
 }
 
 std::unique_ptr<dataset::Connection> Bank::connect() const {
-    auto connection = std::make_unique<dataset::Connection>();
-    connection->setLoginPrompt(false);
-    connection->setConnectionString(connectionStringFor(path_));
-    connection->open();
-    return connection;
+    return questionbank::openBank(path_, kPassword);
 }
 
 namespace {
@@ -135,11 +122,11 @@ bool Bank::makeReadOnly() {
     return !canWrite(path_) && !QFileInfo(path_).isWritable();
 }
 
-std::unique_ptr<dataset::Query> openQuery(dataset::Connection& connection, const char* select) {
+std::unique_ptr<dataset::Query> openQuery(dataset::Connection& connection, const QString& select) {
     auto query = std::make_unique<dataset::Query>();
     query->setConnection(&connection);
     query->clearSql();
-    query->setSql(QString::fromLatin1(select));
+    query->setSql(select);
     query->open();
     return query;
 }

@@ -2,6 +2,7 @@
 
 #include "dataset/dataset.h"
 #include "jet/writer.h"
+#include "questionbank/bank_schema.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -60,6 +61,6 @@ private:
 };
 
 // A query on `select`, opened on the connection.
-std::unique_ptr<dataset::Query> openQuery(dataset::Connection& connection, const char* select);
+std::unique_ptr<dataset::Query> openQuery(dataset::Connection& connection, const QString& select);
 
 } // namespace support

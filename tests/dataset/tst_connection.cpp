@@ -80,12 +80,13 @@ void ConnectionTest::acceptsConnectionStringForms() {
     jet::createDatabase(path, {support::questionTable(threeQuestions().questions)}, password);
 
     dataset::Connection connection;
+    connection.setSelectTexts(questionbank::selectTexts());
     connection.setLoginPrompt(false);
     QVERIFY(!connection.loginPrompt());
     connection.setConnectionString(pattern.arg(path, password));
     connection.open();
     QVERIFY(connection.connected());
-    auto query = support::openQuery(connection, dataset::kQuestionSelect);
+    auto query = support::openQuery(connection, questionbank::questionTable().selectText);
     QCOMPARE(query->recordCount(), 3);
 }
 
@@ -155,9 +156,11 @@ void ConnectionTest::runsTheThreeSelectTexts_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("firstValue");
 
-    QTest::newRow("questions") << dataset::kQuestionSelect << "answer" << 3 << " b";
-    QTest::newRow("version") << dataset::kVersionSelect << "GroupName" << 2 << "初级组";
-    QTest::newRow("progress") << dataset::kProgressSelect << "CompleteNum" << 1 << "37";
+    QTest::newRow("questions") << questionbank::questionTable().selectText << "answer" << 3 << " b";
+    QTest::newRow("version") << questionbank::versionTable().selectText << "GroupName" << 2
+                             << "初级组";
+    QTest::newRow("progress") << questionbank::progressTable().selectText << "CompleteNum" << 1
+                              << "37";
 }
 
 void ConnectionTest::runsTheThreeSelectTexts() {
@@ -183,7 +186,7 @@ void ConnectionTest::runsTheThreeSelectTexts() {
 void ConnectionTest::refusesOtherTexts_data() {
     QTest::addColumn<QString>("select");
 
-    const QString question = QString::fromLatin1(dataset::kQuestionSelect);
+    const QString question = questionbank::questionTable().selectText;
     QTest::newRow("one blank before order") << "select * from pictures1 order by sn ASC";
     QTest::newRow("other case") << question.toUpper();
     QTest::newRow("trailing semicolon") << question + ";";
@@ -209,10 +212,11 @@ void ConnectionTest::refusesOtherTexts() {
 void ConnectionTest::needsAnOpenConnection() {
     Bank bank(threeQuestions());
     dataset::Query query;
-    query.setSql(QString::fromLatin1(dataset::kQuestionSelect));
+    query.setSql(questionbank::questionTable().selectText);
     QVERIFY_THROWS_EXCEPTION(dataset::DatabaseError, query.open()); // no connection at all
 
     dataset::Connection connection;
+    connection.setSelectTexts(questionbank::selectTexts());
     connection.setConnectionString(support::connectionStringFor(bank.path()));
     query.setConnection(&connection);
     QVERIFY_THROWS_EXCEPTION(dataset::DatabaseError, query.open()); // not connected
@@ -227,8 +231,9 @@ void ConnectionTest::missingTableOrKeyColumn_data() {
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("expectedText");
 
-    QTest::newRow("no UserInfo table") << dataset::kProgressSelect << "缺少数据表 UserInfo";
-    QTest::newRow("no VerID column") << dataset::kVersionSelect << "缺少字段 VerID";
+    QTest::newRow("no UserInfo table")
+        << questionbank::progressTable().selectText << "缺少数据表 UserInfo";
+    QTest::newRow("no VerID column") << questionbank::versionTable().selectText << "缺少字段 VerID";
 }
 
 void ConnectionTest::missingTableOrKeyColumn() {
@@ -243,6 +248,7 @@ void ConnectionTest::missingTableOrKeyColumn() {
                         support::kPassword);
 
     dataset::Connection connection;
+    connection.setSelectTexts(questionbank::selectTexts());
     connection.setConnectionString(support::connectionStringFor(path));
     connection.open();
     dataset::Query query;
@@ -257,7 +263,7 @@ void ConnectionTest::missingTableOrKeyColumn() {
 void ConnectionTest::readsColumnValues() {
     Bank bank(threeQuestions());
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kQuestionSelect);
+    auto query = support::openQuery(*connection, questionbank::questionTable().selectText);
 
     QCOMPARE(query->fieldByName(QStringLiteral("SN")).asInteger(), 1); // names in any case
     QCOMPARE(query->fieldByName(QStringLiteral("pic")).asBytes(), QByteArray("picture of 1"));
@@ -279,7 +285,7 @@ void ConnectionTest::emptyTableGivesNullValues() {
     BankContents contents;
     Bank bank(contents);
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kProgressSelect);
+    auto query = support::openQuery(*connection, questionbank::progressTable().selectText);
     QCOMPARE(query->recordCount(), 0);
     const dataset::Field value = query->fieldByName(QStringLiteral("CompleteNum"));
     QVERIFY(value.isNull());

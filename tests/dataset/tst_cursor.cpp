@@ -103,7 +103,7 @@ void CursorTest::goToQuestion() {
     QFETCH(bool, bof);
     QFETCH(bool, eof);
 
-    auto query = support::openQuery(connectionFor(rows), dataset::kQuestionSelect);
+    auto query = support::openQuery(connectionFor(rows), questionbank::questionTable().selectText);
     QCOMPARE(query->recordCount(), rows);
     query->moveBy(5 % qMax(rows, 1)); // start somewhere else
     query->first();
@@ -156,7 +156,7 @@ void CursorTest::steps() {
     QFETCH(bool, eof);
     QFETCH(int, lastMoved);
 
-    auto query = support::openQuery(connectionFor(5), dataset::kQuestionSelect);
+    auto query = support::openQuery(connectionFor(5), questionbank::questionTable().selectText);
     int moved = 0;
     for (const QString& step : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (step == QLatin1String("F"))
@@ -180,7 +180,7 @@ void CursorTest::rowsComeInKeyOrderWithNullFirst() {
                           {10, QStringLiteral("c")}, {-4, QStringLiteral("a2")}};
     Bank bank(contents);
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kQuestionSelect);
+    auto query = support::openQuery(*connection, questionbank::questionTable().selectText);
 
     QStringList answers;
     for (int i = 0; i < query->recordCount(); ++i) {
@@ -198,7 +198,7 @@ void CursorTest::flagsBeforeOpenAfterCloseAndAfterFailedOpen() {
     QVERIFY(!query.eof());
 
     query.setConnection(&connectionFor(5));
-    query.setSql(QString::fromLatin1(dataset::kQuestionSelect));
+    query.setSql(questionbank::questionTable().selectText);
     query.open();
     QVERIFY(query.active());
     query.moveBy(2);
@@ -237,7 +237,7 @@ void CursorTest::closedQueryRefusesCursorOperations() {
 
     dataset::Query query;
     query.setConnection(&connectionFor(5));
-    query.setSql(QString::fromLatin1(dataset::kQuestionSelect));
+    query.setSql(questionbank::questionTable().selectText);
     if (everOpened) {
         query.open();
         query.close();

@@ -18,7 +18,7 @@ BankContents progressRows(std::vector<std::optional<qint32>> completeNums) {
 // file ("null" for Null).
 QStringList storedProgress(const Bank& bank) {
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kProgressSelect);
+    auto query = support::openQuery(*connection, questionbank::progressTable().selectText);
     QStringList values;
     for (int i = 0; i < query->recordCount(); ++i) {
         const dataset::Field field = query->fieldByName(QStringLiteral("CompleteNum"));
@@ -64,7 +64,7 @@ void EditPostTest::postWritesTheCurrentRow() {
     Bank bank(progressRows({5, 9, std::nullopt}));
     QVERIFY(bank.isValid());
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kProgressSelect);
+    auto query = support::openQuery(*connection, questionbank::progressTable().selectText);
     query->moveBy(row);
     query->edit();
     QVERIFY(query->editing());
@@ -76,14 +76,14 @@ void EditPostTest::postWritesTheCurrentRow() {
 
     QCOMPARE(storedProgress(bank), afterwards);
     // The rest of the bank still reads as before.
-    auto questions = support::openQuery(*connection, dataset::kQuestionSelect);
+    auto questions = support::openQuery(*connection, questionbank::questionTable().selectText);
     QCOMPARE(questions->recordCount(), 3);
 }
 
 void EditPostTest::postOnEmptyTableAddsRow() {
     Bank bank(progressRows({}));
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kProgressSelect);
+    auto query = support::openQuery(*connection, questionbank::progressTable().selectText);
     QCOMPARE(query->recordCount(), 0);
 
     query->edit(); // no row: starts a new one
@@ -94,7 +94,7 @@ void EditPostTest::postOnEmptyTableAddsRow() {
     QCOMPARE(query->fieldByName(QStringLiteral("CompleteNum")).asInteger(), 37);
 
     // A new query finds the row, its other columns Null.
-    auto again = support::openQuery(*connection, dataset::kProgressSelect);
+    auto again = support::openQuery(*connection, questionbank::progressTable().selectText);
     QCOMPARE(again->recordCount(), 1);
     QCOMPARE(again->fieldByName(QStringLiteral("CompleteNum")).asInteger(), 37);
     QVERIFY(again->fieldByName(QStringLiteral("userid")).isNull());
@@ -109,7 +109,7 @@ void EditPostTest::postOnEmptyTableAddsRow() {
 void EditPostTest::cancelDropsTheEdit() {
     Bank bank(progressRows({5}));
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kProgressSelect);
+    auto query = support::openQuery(*connection, questionbank::progressTable().selectText);
     query->edit();
     query->fieldByName(QStringLiteral("CompleteNum")).setInteger(99);
     QCOMPARE(query->fieldByName(QStringLiteral("CompleteNum")).asInteger(), 99);
@@ -123,7 +123,7 @@ void EditPostTest::cancelDropsTheEdit() {
 void EditPostTest::editingRules() {
     Bank bank(progressRows({5}));
     auto connection = bank.connect();
-    auto query = support::openQuery(*connection, dataset::kProgressSelect);
+    auto query = support::openQuery(*connection, questionbank::progressTable().selectText);
 
     // Writing a field or posting needs edit mode.
     QVERIFY_THROWS_EXCEPTION(dataset::DatabaseError,
@@ -131,7 +131,7 @@ void EditPostTest::editingRules() {
     QVERIFY_THROWS_EXCEPTION(dataset::DatabaseError, query->post());
 
     // Only integer columns take an integer.
-    auto questions = support::openQuery(*connection, dataset::kQuestionSelect);
+    auto questions = support::openQuery(*connection, questionbank::questionTable().selectText);
     questions->edit();
     QVERIFY_THROWS_EXCEPTION(dataset::DatabaseError,
                              questions->fieldByName(QStringLiteral("answer")).setInteger(1));
@@ -164,6 +164,7 @@ void EditPostTest::failedPostKeepsTheEditUntilCancel() {
                                      : std::vector<std::optional<qint32>>{}));
     const QStringList before = storedProgress(bank);
     dataset::Connection connection;
+    connection.setSelectTexts(questionbank::selectTexts());
     if (readOnlyFile) {
         if (!bank.makeReadOnly())
             QSKIP("this file system lets the test user write a read-only file");
@@ -172,7 +173,7 @@ void EditPostTest::failedPostKeepsTheEditUntilCancel() {
         connection.setConnectionString(readOnlyConnectionString(bank.path()));
     }
     connection.open(); // a bank that cannot be written still opens and reads
-    auto query = support::openQuery(connection, dataset::kProgressSelect);
+    auto query = support::openQuery(connection, questionbank::progressTable().selectText);
     QCOMPARE(query->recordCount(), rows);
 
     query->edit();

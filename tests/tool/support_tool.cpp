@@ -1,5 +1,8 @@
 #include "support_tool.h"
 
+#include "questionbank/bank_schema.h"
+#include "testbanks/test_banks.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -74,31 +77,20 @@ void writeQuestionFolder(const QString& dir, int count) {
 }
 
 jet::TableDefinition questionTable(const std::vector<FixtureQuestion>& questions) {
-    jet::TableDefinition t;
-    t.name = QStringLiteral("pictures1");
-    t.columns = {{QStringLiteral("sn"), jet::ColumnType::LongInteger, 0},
-                 {QStringLiteral("pic"), jet::ColumnType::OleObject, 0},
-                 {QStringLiteral("answer"), jet::ColumnType::Text, 255}};
+    jet::TableDefinition t = questionbank::questionTable().definition();
     for (const FixtureQuestion& q : questions)
         t.rows.push_back({jet::Value::integer(q.sn), q.picture, q.answer});
     return t;
 }
 
 jet::TableDefinition versionTable(const jet::Value& group, const jet::Value& version) {
-    jet::TableDefinition t;
-    t.name = QStringLiteral("VersionInfo");
-    t.columns = {{QStringLiteral("VerID"), jet::ColumnType::LongInteger, 0},
-                 {QStringLiteral("GroupName"), jet::ColumnType::Text, 50},
-                 {QStringLiteral("LibraryVersion"), jet::ColumnType::Text, 50}};
+    jet::TableDefinition t = questionbank::versionTable().definition();
     t.rows.push_back({jet::Value::integer(1), group, version});
     return t;
 }
 
 jet::TableDefinition progressTable(const std::vector<std::pair<qint64, jet::Value>>& rows) {
-    jet::TableDefinition t;
-    t.name = QStringLiteral("UserInfo");
-    t.columns = {{QStringLiteral("userid"), jet::ColumnType::LongInteger, 0},
-                 {QStringLiteral("CompleteNum"), jet::ColumnType::LongInteger, 0}};
+    jet::TableDefinition t = questionbank::progressTable().definition();
     for (const auto& row : rows)
         t.rows.push_back({jet::Value::integer(row.first), row.second});
     return t;
@@ -114,6 +106,6 @@ std::vector<FixtureQuestion> goodQuestions(int count) {
 
 void makeBank(const QString& path, const std::vector<jet::TableDefinition>& tables) {
     jet::createDatabase(path, tables, QString::fromLatin1(kTestPassword));
-    writeFile(QFileInfo(path).absoluteDir().filePath(QStringLiteral("data.ini")),
-              QByteArray("[bank]\nDatabasePassword=") + kTestPassword + "\n");
+    testbanks::writeSettingsFile(QFileInfo(path).absolutePath(),
+                                 QString::fromLatin1(kTestPassword));
 }

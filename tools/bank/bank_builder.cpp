@@ -1,12 +1,14 @@
 #include "bank_builder.h"
 
-#include "bank_contents.h"
 #include "file_output.h"
 #include "png_check.h"
 #include "tool_error.h"
 
 #include "jet/error.h"
 #include "jet/writer.h"
+#include "questionbank/bank_errors.h"
+#include "questionbank/bank_schema.h"
+#include "questionbank/password_rule.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +23,7 @@ namespace bank {
 
 namespace {
 
-constexpr int kTextLength = 255;
-constexpr int kMaxPasswordLength = 20;
+namespace column = questionbank::column;
 
 QString atLine(const AnswerRecord& r) {
     return QStringLiteral("answers.csv 第 %1 行：").arg(r.line);
@@ -59,9 +60,9 @@ jet::Value pictureValue(const QDir& dir, const AnswerRecord& r) {
     return jet::Value::bytes(bytes);
 }
 
-void checkText(const QString& what, const QString& text) {
-    if (text.size() > kTextLength)
-        throw ToolError(QStringLiteral("%1太长（最多 %2 个字符）。").arg(what).arg(kTextLength));
+void checkText(const QString& what, const QString& text, int length) {
+    if (text.size() > length)
+        throw ToolError(QStringLiteral("%1太长（最多 %2 个字符）。").arg(what).arg(length));
 }
 
 std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
@@ -76,50 +77,41 @@ std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
         throw ToolError(QStringLiteral("answers.csv 第 %1 行：%2").arg(e.line()).arg(e.text()));
     }
 
-    jet::TableDefinition questions;
-    questions.name = QString::fromLatin1(kQuestionTable);
-    questions.columns = {{QStringLiteral("sn"), jet::ColumnType::LongInteger, 0},
-                         {QStringLiteral("pic"), jet::ColumnType::OleObject, 0},
-                         {QStringLiteral("answer"), jet::ColumnType::Text, kTextLength}};
+    jet::TableDefinition questions = questionbank::questionTable().definition();
+    const int answerLength = questionbank::questionTable().textLength(column::answer);
     QSet<qint32> seen;
     for (const AnswerRecord& r : records) {
         const qint32 sn = parseSn(r);
         if (seen.contains(sn))
             throw ToolError(atLine(r) + QStringLiteral("sn %1 重复。").arg(sn));
         seen.insert(sn);
-        if (r.answer && r.answer->size() > kTextLength)
+        if (r.answer && r.answer->size() > answerLength)
             throw ToolError(atLine(r) +
-                            QStringLiteral("答案太长（最多 %1 个字符）。").arg(kTextLength));
+                            QStringLiteral("答案太长（最多 %1 个字符）。").arg(answerLength));
         questions.rows.push_back({jet::Value::integer(sn), pictureValue(dir, r),
                                   r.answer ? jet::Value::text(*r.answer) : jet::Value::null()});
     }
 
-    checkText(QStringLiteral("组别"), request.group);
-    checkText(QStringLiteral("版本"), request.version);
-    jet::TableDefinition version;
-    version.name = QString::fromLatin1(kVersionTable);
-    version.columns = {{QStringLiteral("VerID"), jet::ColumnType::LongInteger, 0},
-                       {QStringLiteral("GroupName"), jet::ColumnType::Text, kTextLength},
-                       {QStringLiteral("LibraryVersion"), jet::ColumnType::Text, kTextLength}};
+    checkText(QStringLiteral("组别"), request.group,
+              questionbank::versionTable().textLength(column::groupName));
+    checkText(QStringLiteral("版本"), request.version,
+              questionbank::versionTable().textLength(column::libraryVersion));
+    jet::TableDefinition version = questionbank::versionTable().definition();
     version.rows.push_back({jet::Value::integer(1), jet::Value::text(request.group),
                             jet::Value::text(request.version)});
 
-    jet::TableDefinition progress;
-    progress.name = QString::fromLatin1(kProgressTable);
-    progress.columns = {{QStringLiteral("userid"), jet::ColumnType::LongInteger, 0},
-                        {QStringLiteral("CompleteNum"), jet::ColumnType::LongInteger, 0}};
+    jet::TableDefinition progress = questionbank::progressTable().definition();
     progress.rows.push_back({jet::Value::integer(1), jet::Value::integer(1)});
 
     return {questions, version, progress};
 }
 
+// A bank is only built with a password the program can connect with.
 void checkPassword(const QString& password) {
-    if (password.size() > kMaxPasswordLength)
-        throw ToolError(
-            QStringLiteral("数据库密码太长（最多 %1 个字符）。").arg(kMaxPasswordLength));
-    for (const QChar c : password) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            throw ToolError(QStringLiteral("数据库密码中有控制字符。"));
+    try {
+        questionbank::requireUsablePassword(password);
+    } catch (const questionbank::UnusablePassword& e) {
+        throw ToolError(e.text() + QStringLiteral("程序无法用这样的密码打开题库，没有生成题库。"));
     }
 }
 

@@ -1,48 +1,13 @@
 #include "bank_contents.h"
 
 #include "jet/error.h"
+#include "questionbank/bank_order.h"
+#include "questionbank/bank_schema.h"
 #include "tool_error.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace bank {
-
-const char* const kQuestionTable = "pictures1";
-const char* const kVersionTable = "VersionInfo";
-const char* const kProgressTable = "UserInfo";
-
-namespace {
-
-bool isNumber(const jet::Value& v) {
-    return v.kind() == jet::Value::Kind::Integer || v.kind() == jet::Value::Kind::Real ||
-           v.kind() == jet::Value::Kind::Boolean;
-}
-
-double numberOf(const jet::Value& v) {
-    return v.kind() == jet::Value::Kind::Real ? v.toReal() : double(v.toInteger());
-}
-
-int compareKeys(const jet::Value& a, const jet::Value& b) {
-    if (a.isNull() || b.isNull())
-        return int(!a.isNull()) - int(!b.isNull());
-    if (a.kind() == jet::Value::Kind::Integer && b.kind() == jet::Value::Kind::Integer)
-        return a.toInteger() < b.toInteger() ? -1 : (a.toInteger() > b.toInteger() ? 1 : 0);
-    if (isNumber(a) && isNumber(b)) {
-        const double x = numberOf(a), y = numberOf(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    if (a.kind() == jet::Value::Kind::DateTime && b.kind() == jet::Value::Kind::DateTime)
-        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
-    const int byText = QString::compare(a.asText(), b.asText(), Qt::CaseInsensitive);
-    return byText < 0 ? -1 : (byText > 0 ? 1 : 0);
-}
-
-QString tableName(const char* name) {
-    return QString::fromLatin1(name);
-}
-
-} // namespace
 
 std::unique_ptr<jet::Database> openBank(const QString& path, jet::Database::Mode mode,
                                         const QString& password) {
@@ -80,27 +45,35 @@ jet::Table readTableWith(const jet::Database& db, const QString& table,
     return t;
 }
 
-std::vector<int> rowsInKeyOrder(const jet::Table& table, int keyColumn) {
-    std::vector<int> order(table.rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        return compareKeys(table.rows[size_t(x)].values[size_t(keyColumn)],
-                           table.rows[size_t(y)].values[size_t(keyColumn)]) < 0;
-    });
-    return order;
+namespace {
+
+using questionbank::TableSchema;
+
+// The table with the schema's columns; `keyColumn` set to the key's index.
+jet::Table readSchemaTable(const jet::Database& db, const TableSchema& schema, int& keyColumn) {
+    QStringList columns;
+    for (const jet::ColumnDefinition& c : schema.columns)
+        columns << c.name;
+    jet::Table table = readTableWith(db, schema.name, columns);
+    keyColumn = table.columnIndex(schema.keyColumn);
+    return table;
 }
 
+QString name(const char* columnName) {
+    return QString::fromLatin1(columnName);
+}
+
+} // namespace
+
 std::vector<Question> readQuestions(const jet::Database& db) {
-    const jet::Table t =
-        readTableWith(db, tableName(kQuestionTable),
-                      {QStringLiteral("sn"), QStringLiteral("pic"), QStringLiteral("answer")});
-    const int sn = t.columnIndex(QStringLiteral("sn"));
-    const int pic = t.columnIndex(QStringLiteral("pic"));
-    const int answer = t.columnIndex(QStringLiteral("answer"));
+    namespace column = questionbank::column;
+    int sn = -1;
+    const jet::Table t = readSchemaTable(db, questionbank::questionTable(), sn);
+    const int pic = t.columnIndex(name(column::pic));
+    const int answer = t.columnIndex(name(column::answer));
     std::vector<Question> questions;
     int number = 0;
-    for (int index : rowsInKeyOrder(t, sn)) {
+    for (int index : questionbank::rowsInKeyOrder(t, sn)) {
         const jet::Row& row = t.rows[size_t(index)];
         Question q;
         q.number = ++number;
@@ -113,29 +86,30 @@ std::vector<Question> readQuestions(const jet::Database& db) {
 }
 
 VersionLine readVersion(const jet::Database& db) {
-    const jet::Table t = readTableWith(
-        db, tableName(kVersionTable),
-        {QStringLiteral("VerID"), QStringLiteral("GroupName"), QStringLiteral("LibraryVersion")});
+    namespace column = questionbank::column;
+    int key = -1;
+    const jet::Table t = readSchemaTable(db, questionbank::versionTable(), key);
     VersionLine line;
-    const std::vector<int> order = rowsInKeyOrder(t, t.columnIndex(QStringLiteral("VerID")));
+    const std::vector<int> order = questionbank::rowsInKeyOrder(t, key);
     if (!order.empty()) {
         const jet::Row& row = t.rows[size_t(order.front())];
-        line.group = row.values[size_t(t.columnIndex(QStringLiteral("GroupName")))];
-        line.version = row.values[size_t(t.columnIndex(QStringLiteral("LibraryVersion")))];
+        line.group = row.values[size_t(t.columnIndex(name(column::groupName)))];
+        line.version = row.values[size_t(t.columnIndex(name(column::libraryVersion)))];
     }
     return line;
 }
 
 ProgressRow readProgress(const jet::Database& db) {
-    const jet::Table t = readTableWith(db, tableName(kProgressTable),
-                                       {QStringLiteral("userid"), QStringLiteral("CompleteNum")});
+    int key = -1;
+    const jet::Table t = readSchemaTable(db, questionbank::progressTable(), key);
     ProgressRow progress;
-    const std::vector<int> order = rowsInKeyOrder(t, t.columnIndex(QStringLiteral("userid")));
+    const std::vector<int> order = questionbank::rowsInKeyOrder(t, key);
     if (!order.empty()) {
         const jet::Row& row = t.rows[size_t(order.front())];
         progress.exists = true;
         progress.location = row.location;
-        progress.completeNum = row.values[size_t(t.columnIndex(QStringLiteral("CompleteNum")))];
+        progress.completeNum =
+            row.values[size_t(t.columnIndex(name(questionbank::column::completeNum)))];
     }
     return progress;
 }

@@ -9,11 +9,6 @@
 
 namespace bank {
 
-// The names the program relies on.
-extern const char* const kQuestionTable;
-extern const char* const kVersionTable;
-extern const char* const kProgressTable;
-
 struct Question {
     int number = 0; // 1-based position in ascending sn order
     jet::Value sn;
@@ -31,20 +26,15 @@ bool hasTable(const jet::Database& db, const QString& name);
 // Reads a table; a missing table or column becomes a ToolError.
 jet::Table readTableWith(const jet::Database& db, const QString& table, const QStringList& columns);
 
-// Row indexes of `table` ordered by ascending `keyColumn`, as "order by ...
-// ASC" orders them: Null first, numbers by value, texts without regard to
-// case, equal keys in storage order.
-std::vector<int> rowsInKeyOrder(const jet::Table& table, int keyColumn);
-
-// Every question in question-number order. Throws ToolError when pictures1
-// or one of its columns is missing.
+// Every question in question-number order. Throws ToolError when the
+// question table or one of its columns is missing.
 std::vector<Question> readQuestions(const jet::Database& db);
 
 struct VersionLine {
     jet::Value group;
     jet::Value version;
 };
-// The first VersionInfo row by VerID; Null values when there is no row.
+// The first version row by key; Null values when there is no row.
 VersionLine readVersion(const jet::Database& db);
 
 struct ProgressRow {
@@ -52,7 +42,7 @@ struct ProgressRow {
     jet::RowLocation location;
     jet::Value completeNum;
 };
-// The first UserInfo row by userid.
+// The first progress row by key.
 ProgressRow readProgress(const jet::Database& db);
 
 // "(无)" for Null, otherwise the value as text.

@@ -3,6 +3,8 @@
 #include "console.h"
 #include "password_source.h"
 
+#include "questionbank/bank_schema.h"
+#include "questionbank/password_rule.h"
 #include "tool_error.h"
 
 #include <QDate>
@@ -47,22 +49,27 @@ Command buildCommand() {
     c.usage = QStringLiteral("chengxiu-bank build DIR -o BANK [--password-file F] [--group TEXT] "
                              "[--version TEXT] [--force]");
     c.help = QStringLiteral(
-        "用 DIR/answers.csv 和它列出的 PNG 图片生成一个新题库：表 pictures1（sn、pic、\n"
-        "answer）、VersionInfo（VerID、GroupName、LibraryVersion）和 UserInfo（userid、\n"
-        "CompleteNum，一行，练习进度为 1）。\n"
-        "\n"
-        "answers.csv：UTF-8，RFC 4180 格式，第一行为 sn,file,answer；sn 为整数，不可\n"
-        "重复；file 为 DIR 中的图片文件名（空表示没有图片）；answer 不加引号的空值\n"
-        "表示没有答案 (Null)，\"\" 表示空文字，空格和大小写按原样保存。\n"
-        "\n"
-        "  -o BANK             要生成的题库文件。\n"
-        "  --group TEXT        组别，默认为 初级组。\n"
-        "  --version TEXT      版本，默认为今天的日期 (yyyyMMdd)。\n"
-        "  --force             覆盖已有的文件（否则拒绝）。\n"
-        "  --password-file F   数据库密码取 F 的第一行；没有给出时取 BANK 所在文件夹里\n"
-        "                      data.ini 的 [bank] DatabasePassword；都没有时不设密码。\n"
-        "\n"
-        "题库先写到目标文件夹里的临时文件，完成后才改名为 BANK；失败时不留下任何文件。\n");
+                 "用 DIR/answers.csv 和它列出的 PNG 图片生成一个新题库：表 %1（sn、pic、\n"
+                 "answer）、%2（VerID、GroupName、LibraryVersion）和 %3（userid、\n"
+                 "CompleteNum，一行，练习进度为 1）。\n"
+                 "\n"
+                 "answers.csv：UTF-8，RFC 4180 格式，第一行为 sn,file,answer；sn 为整数，不可\n"
+                 "重复；file 为 DIR 中的图片文件名（空表示没有图片）；answer 不加引号的空值\n"
+                 "表示没有答案 (Null)，\"\" 表示空文字，空格和大小写按原样保存。\n"
+                 "\n"
+                 "  -o BANK             要生成的题库文件。\n"
+                 "  --group TEXT        组别，默认为 初级组。\n"
+                 "  --version TEXT      版本，默认为今天的日期 (yyyyMMdd)。\n"
+                 "  --force             覆盖已有的文件（否则拒绝）。\n"
+                 "  --password-file F   数据库密码取 F 的第一行；没有给出时取 BANK 所在文件夹里\n"
+                 "                      data.ini 的 [bank] DatabasePassword；都没有时不设密码。\n"
+                 "                      密码最多 %4 个字符，不能有分号 (;) 和控制字符：程序\n"
+                 "                      无法用这样的密码打开题库，所以不会生成。\n"
+                 "\n"
+                 "题库先写到目标文件夹里的临时文件，完成后才改名为 BANK；失败时不留下任何文件。\n")
+                 .arg(questionbank::questionTable().name, questionbank::versionTable().name,
+                      questionbank::progressTable().name)
+                 .arg(questionbank::kMaxPasswordLength);
     c.run = runBuild;
     return c;
 }

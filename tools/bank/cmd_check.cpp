@@ -5,6 +5,7 @@
 #include "picture_info.h"
 
 #include "jet/error.h"
+#include "questionbank/bank_schema.h"
 #include "tool_error.h"
 
 #include <QSet>
@@ -15,11 +16,6 @@ namespace {
 
 constexpr int kExamSize = 20;
 
-struct TableNeed {
-    const char* table;
-    QStringList columns;
-};
-
 bool isIntegerColumn(jet::ColumnType t) {
     return t == jet::ColumnType::Byte || t == jet::ColumnType::Integer ||
            t == jet::ColumnType::LongInteger;
@@ -27,16 +23,13 @@ bool isIntegerColumn(jet::ColumnType t) {
 
 // Tables and columns; returns false when the questions cannot be read.
 bool checkStructure(const jet::Database& db, QStringList& problems) {
-    const TableNeed needs[] = {
-        {kQuestionTable, {QStringLiteral("sn"), QStringLiteral("pic"), QStringLiteral("answer")}},
-        {kVersionTable,
-         {QStringLiteral("VerID"), QStringLiteral("GroupName"), QStringLiteral("LibraryVersion")}},
-        {kProgressTable, {QStringLiteral("userid"), QStringLiteral("CompleteNum")}},
-    };
+    const questionbank::TableSchema* const schemas[] = {&questionbank::questionTable(),
+                                                        &questionbank::versionTable(),
+                                                        &questionbank::progressTable()};
     bool questionsReadable = true;
-    for (const TableNeed& need : needs) {
-        const QString name = QString::fromLatin1(need.table);
-        const bool isQuestions = qstrcmp(need.table, kQuestionTable) == 0;
+    for (const questionbank::TableSchema* schema : schemas) {
+        const QString& name = schema->name;
+        const bool isQuestions = schema == &questionbank::questionTable();
         if (!hasTable(db, name)) {
             problems << QStringLiteral("缺少表 %1。").arg(name);
             questionsReadable = questionsReadable && !isQuestions;
@@ -50,17 +43,18 @@ bool checkStructure(const jet::Database& db, QStringList& problems) {
             questionsReadable = questionsReadable && !isQuestions;
             continue;
         }
-        for (const QString& column : need.columns) {
-            if (t.columnIndex(column) < 0) {
-                problems << QStringLiteral("表 %1 缺少列 %2。").arg(name, column);
+        for (const jet::ColumnDefinition& column : schema->columns) {
+            if (t.columnIndex(column.name) < 0) {
+                problems << QStringLiteral("表 %1 缺少列 %2。").arg(name, column.name);
                 questionsReadable = questionsReadable && !isQuestions;
             }
         }
-        const int completeNum = t.columnIndex(QStringLiteral("CompleteNum"));
-        if (name == QLatin1String(kProgressTable) && completeNum >= 0 &&
+        const QString completeNumName = QString::fromLatin1(questionbank::column::completeNum);
+        const int completeNum = t.columnIndex(completeNumName);
+        if (schema == &questionbank::progressTable() && completeNum >= 0 &&
             !isIntegerColumn(t.columns[size_t(completeNum)].type))
-            problems << QStringLiteral("表 %1 的列 CompleteNum 不是整数列，程序无法保存练习进度。")
-                            .arg(name);
+            problems << QStringLiteral("表 %1 的列 %2 不是整数列，程序无法保存练习进度。")
+                            .arg(name, completeNumName);
     }
     return questionsReadable;
 }

@@ -4,6 +4,7 @@
 #include "json_output.h"
 #include "password_source.h"
 
+#include "questionbank/bank_schema.h"
 #include "tool_error.h"
 
 #include <QJsonObject>
@@ -86,12 +87,13 @@ Command infoCommand() {
     c.syntax.flags = {QStringLiteral("--json")};
     c.syntax.minPositional = c.syntax.maxPositional = 1;
     c.usage = QStringLiteral("chengxiu-bank info BANK [--json] [--password-file F]");
-    c.help = QStringLiteral("显示题库的题目数量、组别、版本（VersionInfo 中 VerID 最小的一行）和\n"
-                            "练习进度（UserInfo 中 userid 最小的一行的 CompleteNum）。\n"
+    c.help = QStringLiteral("显示题库的题目数量、组别、版本（%1 中 VerID 最小的一行）和\n"
+                            "练习进度（%2 中 userid 最小的一行的 CompleteNum）。\n"
                             "\n"
                             "  --json    以 JSON 输出：{\"questions\": N, \"group\": \"...\", "
                             "\"version\": \"...\",\n"
-                            "            \"progress\": N}，没有值时为 null。\n") +
+                            "            \"progress\": N}，没有值时为 null。\n")
+                 .arg(questionbank::versionTable().name, questionbank::progressTable().name) +
              passwordHelp();
     c.run = runInfo;
     return c;

@@ -4,6 +4,7 @@
 #include "password_source.h"
 
 #include "jet/error.h"
+#include "questionbank/bank_schema.h"
 #include "tool_error.h"
 
 #include <QRegularExpression>
@@ -22,17 +23,18 @@ qint32 parseProgress(const QString& text) {
 }
 
 // Stores the number the way the program does when a practice ends: into
-// CompleteNum of the first UserInfo row by userid, or as a new row when the
+// CompleteNum of the first progress row by key, or as a new row when the
 // table has none.
 void storeProgress(const QString& path, const QString& password, qint32 value) {
     const auto db = openBank(path, jet::Database::Mode::Update, password);
     const ProgressRow row = readProgress(*db);
-    const QString table = QString::fromLatin1(kProgressTable);
+    const QString& table = questionbank::progressTable().name;
+    const QString column = QString::fromLatin1(questionbank::column::completeNum);
     try {
         if (row.exists)
-            db->setInteger(table, row.location, QStringLiteral("CompleteNum"), value);
+            db->setInteger(table, row.location, column, value);
         else
-            db->appendRow(table, QStringLiteral("CompleteNum"), value);
+            db->appendRow(table, column, value);
     } catch (const jet::Error& e) {
         throw ToolError(QStringLiteral("无法保存练习进度：%1").arg(QString::fromUtf8(e.what())));
     }
@@ -63,11 +65,12 @@ Command progressCommand() {
     c.syntax.minPositional = 1;
     c.syntax.maxPositional = 2;
     c.usage = QStringLiteral("chengxiu-bank progress BANK [N] [--password-file F]");
-    c.help = QStringLiteral(
-                 "不给 N 时显示保存的练习进度（UserInfo 中 userid 最小的一行的 CompleteNum；\n"
-                 "没有值时显示 (无)）。给出 N（32 位整数）时像程序结束练习时一样保存它：\n"
-                 "写入这一行的 CompleteNum；表中没有行时添加一行。\n") +
-             passwordHelp();
+    c.help =
+        QStringLiteral("不给 N 时显示保存的练习进度（%1 中 userid 最小的一行的 CompleteNum；\n"
+                       "没有值时显示 (无)）。给出 N（32 位整数）时像程序结束练习时一样保存它：\n"
+                       "写入这一行的 CompleteNum；表中没有行时添加一行。\n")
+            .arg(questionbank::progressTable().name) +
+        passwordHelp();
     c.run = runProgress;
     return c;
 }

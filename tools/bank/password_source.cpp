@@ -1,11 +1,11 @@
 #include "password_source.h"
 
+#include "questionbank/bank_errors.h"
+#include "questionbank/bank_settings.h"
 #include "tool_error.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace bank {
 
@@ -25,10 +25,6 @@ QString firstLine(const QByteArray& bytes) {
 
 } // namespace
 
-QString settingsPathFor(const QString& bankPath) {
-    return QFileInfo(bankPath).absoluteDir().filePath(QStringLiteral("data.ini"));
-}
-
 QString resolvePassword(const QString& passwordFile, const QString& bankPath) {
     if (!passwordFile.isEmpty()) {
         QFile file(passwordFile);
@@ -36,13 +32,14 @@ QString resolvePassword(const QString& passwordFile, const QString& bankPath) {
             throw ToolError(QStringLiteral("无法读取密码文件 %1。").arg(passwordFile));
         return firstLine(file.read(4096));
     }
-    const QString ini = settingsPathFor(bankPath);
-    if (!QFileInfo(ini).isFile())
+    try {
+        return questionbank::readDatabasePassword(
+            questionbank::settingsFileIn(QFileInfo(bankPath).absolutePath()));
+    } catch (const questionbank::SettingsFileMissing&) {
         return QString();
-    QSettings settings(ini, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
-        throw ToolError(QStringLiteral("无法读取设置文件 %1。").arg(ini));
-    return settings.value(QStringLiteral("bank/DatabasePassword")).toString();
+    } catch (const questionbank::BankError& e) {
+        throw ToolError(e.text());
+    }
 }
 
 } // namespace bank

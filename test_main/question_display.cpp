@@ -1,20 +1,20 @@
 #include "question_display.h"
-#include "painting.h"
 
 #include "dataset/dataset.h"
 #include "dialogs.h"
+#include "painting.h"
 #include "png_decode.h"
+#include "questionbank/bank_records.h"
 #include "quiz_state.h"
 #include "test_main.h"
 #include "timage.h"
 
 #include <QByteArray>
 #include <exception>
-#include <limits>
 
 namespace {
 
-// Raised inside the display step when the picture bytes do not decode.
+// Raised inside the display step when the picture cannot be shown.
 class PictureError : public std::exception {
 public:
     const char* what() const noexcept override { return "picture"; }
@@ -30,11 +30,7 @@ dataset::Query& questionQuery(TForm_main& form) {
 
 bool MoveToRecord(TForm_main& form, qint32 n) {
     try {
-        dataset::Query& query = questionQuery(form);
-        query.first();
-        // n - 1 without wrapping: every n <= 1 stays on question 1.
-        const qint64 distance = qint64(n) - 1;
-        query.moveBy(int(qMax<qint64>(distance, std::numeric_limits<int>::min())));
+        questionbank::moveToQuestion(questionQuery(form), n);
         return true;
     } catch (...) {
         return false;
@@ -44,26 +40,22 @@ bool MoveToRecord(TForm_main& form, qint32 n) {
 ShowResult ShowCurrentQuestion(TForm_main& form, int slot) {
     try {
         dataset::Query& query = questionQuery(form);
-        const QByteArray stream = query.fieldByName(QStringLiteral("pic")).asBytes();
+        const QByteArray stream = questionbank::currentPicture(query);
         if (stream.isEmpty())
             return ShowResult::EmptyPicture;
 
         const pic::PngDecodeResult decoded = pic::decodePng(stream);
-        if (!decoded.ok())
-            throw PictureError();
-        if (!form.Image1)
+        if (!decoded.ok() || !form.Image1)
             throw PictureError();
         form.Image1->setPicture(*decoded.image);
         ui::paintPendingNow(Form_main ? static_cast<QWidget*>(Form_main) : &form);
 
         if (slot >= 1 && slot <= ExamSize) {
-            const dataset::Field answer = query.fieldByName(QStringLiteral("answer"));
-            if (!answer.isNull())
-                CorrectAnswers[slot] = answer.asString();
+            if (const std::optional<QString> answer = questionbank::currentAnswer(query))
+                CorrectAnswers[slot] = *answer;
         }
-        const dataset::Field answer = query.fieldByName(QStringLiteral("answer"));
-        if (!answer.isNull())
-            CurrentAnswer = answer.asString();
+        if (const std::optional<QString> answer = questionbank::currentAnswer(query))
+            CurrentAnswer = *answer;
         return ShowResult::Shown;
     } catch (...) {
         ui::showMessageBox(ui::BoxIcon::Information, QStringLiteral("提示"),

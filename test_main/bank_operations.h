@@ -4,7 +4,9 @@
 
 class TForm_main;
 
-// Bank connection, queries and progress storage.
+// The window's bank steps: connection, question query, version line and
+// progress. Each calls the bank layer, puts its results on the controls and
+// turns its failures into the window's boxes.
 void ConnectQuestionBank(TForm_main& form);
 // Opens the question query when it is not open; with the bank-size line at start-up.
 void OpenQuestionQuery(TForm_main& form, bool withBankSizeLine = false);
@@ -18,5 +20,6 @@ QString ProgramFolder();
 void SetProgramFolderOverride(const QString& folder);
 
 // The database password: setting DatabasePassword in group [bank] of
-// data.ini in the program folder; empty when absent.
+// data.ini in the program folder. Throws the bank layer's errors when the
+// file or the setting is missing.
 QString DatabasePassword();

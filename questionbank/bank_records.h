@@ -1,0 +1,50 @@
+#pragma once
+
+// Reading and writing a connected bank the way the program does: the
+// question query and its cursor, the question under the cursor, the bank
+// version and the practice progress. Failures of the dataset layer pass on
+// as dataset::DatabaseError.
+
+#include "dataset/dataset.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace questionbank {
+
+// Closes the query, sets the question select text, opens it (every question,
+// pictures included) and goes to question 1.
+void openQuestions(dataset::Query& query);
+
+// Goes to question 1, then moves by n - 1 questions (any n <= 1 stays on
+// question 1; a number past the end stops on the last question with EOF set).
+void moveToQuestion(dataset::Query& query, qint32 n);
+
+// The picture bytes of the question under the cursor; empty for Null, an
+// empty value or no current row.
+QByteArray currentPicture(dataset::Query& query);
+
+// The answer of the question under the cursor as stored; nothing for Null.
+std::optional<QString> currentAnswer(dataset::Query& query);
+
+struct BankVersion {
+    QString group;
+    QString version;
+};
+
+// The group and version of the first version row by key; nothing when there
+// is no row or either value is Null.
+std::optional<BankVersion> readBankVersion(dataset::Connection& connection);
+
+// CompleteNum of the first progress row by key; nothing when there is no row
+// or the value is Null. Throws ProgressUnreadable when the value cannot be
+// read as a 32-bit integer.
+std::optional<qint32> readProgress(dataset::Connection& connection);
+
+// Stores `reached` in CompleteNum of the first progress row by key, or adds a
+// row holding it when the table has none, written to the bank at once.
+// Throws ProgressNotSaved when writing fails; the bank keeps its value.
+void storeProgress(dataset::Connection& connection, qint32 reached);
+
+} // namespace questionbank

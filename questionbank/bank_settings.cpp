@@ -1,0 +1,96 @@
+#include "bank_settings.h"
+
+#include "bank_errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringList>
+#include <optional>
+
+namespace questionbank {
+
+namespace {
+
+const char* const kGroup = "bank";
+const char* const kKey = "DatabasePassword";
+
+QString decode(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return QString::fromUtf8(bytes);
+}
+
+QStringList linesOf(const QString& text) {
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
+}
+
+bool isComment(const QString& line) {
+    return line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'));
+}
+
+std::optional<QString> groupName(const QString& line) {
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+        return line.mid(1, line.size() - 2).trimmed();
+    return std::nullopt;
+}
+
+QString valueOf(const QString& raw) {
+    const QString value = raw.trimmed();
+    if (value.startsWith(QLatin1Char('"'))) {
+        const int close = value.indexOf(QLatin1Char('"'), 1);
+        return close < 0 ? value.mid(1) : value.mid(1, close - 1);
+    }
+    const int comment = value.indexOf(QLatin1Char(';'));
+    return comment < 0 ? value : value.left(comment).trimmed();
+}
+
+bool sameName(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString settingsFileIn(const QString& folder) {
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + QStringLiteral("data.ini");
+}
+
+QString databasePasswordIn(const QByteArray& settingsBytes, const QString& settingsFile) {
+    bool inGroup = false;
+    for (const QString& rawLine : linesOf(decode(settingsBytes))) {
+        const QString line = rawLine.trimmed();
+        if (line.isEmpty() || isComment(line))
+            continue;
+        if (const std::optional<QString> group = groupName(line)) {
+            inGroup = sameName(*group, kGroup);
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (inGroup && equals > 0 && sameName(line.left(equals).trimmed(), kKey))
+            return valueOf(line.mid(equals + 1));
+    }
+    throw PasswordSettingMissing(
+        QStringLiteral("设置文件 %1 中没有数据库密码设置（[%2] 组中的 %3）。")
+            .arg(settingsFile, QLatin1String(kGroup), QLatin1String(kKey)));
+}
+
+QString readDatabasePassword(const QString& settingsFile) {
+    if (!QFileInfo(settingsFile).isFile())
+        throw SettingsFileMissing(QStringLiteral("找不到设置文件 %1。").arg(settingsFile));
+    QFile file(settingsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SettingsFileUnreadable(QStringLiteral("无法读取设置文件 %1。").arg(settingsFile));
+    return databasePasswordIn(file.readAll(), settingsFile);
+}
+
+} // namespace questionbank
