@@ -57,9 +57,13 @@ void TForm_main::BitBtn3Click() {
     Edit1->clear();
     Label5->setText(QString());
 
+    // The correct answers belong to the draw: a slot whose question has no
+    // answer or no picture must not keep one from an earlier exam.
     ShuffleNumbers(ShuffleBuffer, ADOQuery1->recordCount());
-    for (int k = 1; k <= ExamSize; ++k)
+    for (int k = 1; k <= ExamSize; ++k) {
         ExamQuestions[k] = ShuffleBuffer[k];
+        CorrectAnswers[k].clear();
+    }
 
     if (!MoveToRecord(*this, ExamQuestions[1]))
         return;

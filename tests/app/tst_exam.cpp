@@ -83,6 +83,8 @@ private slots:
     void handIn();
     void storedAnswersThatNeverMatch_data();
     void storedAnswersThatNeverMatch();
+    void unusableSlotInASecondExam_data();
+    void unusableSlotInASecondExam();
     void correctingAfterHandIn();
     void newExamAfterHandIn();
     void practiceAfterHandIn();
@@ -273,6 +275,65 @@ void TestExam::storedAnswersThatNeverMatch() {
     click(w.BitBtn2);
     QCOMPARE(w.Label5->text(), QStringLiteral("0"));
     QCOMPARE(redSlots(w).size(), 20);
+}
+
+void TestExam::unusableSlotInASecondExam_data() {
+    QTest::addColumn<QString>("unusable");
+    QTest::addColumn<QString>("letter");
+    for (const char* unusable : {"null answer", "empty picture", "picture not a PNG"})
+        for (const char* letter : {"A", "B", "C", "D"})
+            QTest::addRow("%s, %s", unusable, letter) << unusable << letter;
+}
+
+// In a second exam the question without a usable answer lies in a slot
+// that held another question in the first: whatever letter the candidate
+// gives there, the slot counts as wrong.
+void TestExam::unusableSlotInASecondExam() {
+    QFETCH(QString, unusable);
+    QFETCH(QString, letter);
+    quint32 draws = 0;
+    rtl::setSeedSource([&draws] { return quint32(500 + ++draws); });
+    rand_t first, second;
+    ShuffleNumbers(first, ExamSize);
+    ShuffleNumbers(second, ExamSize);
+    draws = 0;
+    int slot = 0;
+    for (int k = 2; k <= ExamSize && !slot; ++k)
+        if (second[k] != first[k] && second[k] != first[1])
+            slot = k;
+    QVERIFY(slot);
+    const int question = second[slot];
+
+    BankSpec recipe = support::bankOf(ExamSize);
+    if (unusable == "null answer")
+        recipe.answers[question] = jet::Value::null();
+    else if (unusable == "empty picture")
+        recipe.pictures[question] = jet::Value::bytes(QByteArray());
+    else
+        recipe.pictures[question] = jet::Value::bytes(support::notAPng());
+    BankFolder bank(recipe);
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    MainWindowRun run(bank.folder());
+    TForm_main& w = run.window();
+
+    click(w.BitBtn3);
+    QCOMPARE(examQuestions(), std::vector<int>(first.begin() + 1, first.end()));
+    for (int k = 2; k <= ExamSize; ++k)
+        click(w.BitBtn6);
+    QCOMPARE(CorrectAnswers[slot], support::defaultAnswer(first[slot]));
+    click(w.BitBtn2);
+
+    click(w.BitBtn3);
+    QCOMPARE(examQuestions(), std::vector<int>(second.begin() + 1, second.end()));
+    for (int k = 1; k <= ExamSize; ++k) {
+        if (k > 1)
+            click(w.BitBtn6);
+        QCOMPARE(CurrentNumber, k);
+        click(letterButton(w, k == slot ? letter : support::defaultAnswer(ExamQuestions[k])));
+    }
+    click(w.BitBtn2);
+    QCOMPARE(w.Label5->text(), QStringLiteral("95"));
+    QCOMPARE(redSlots(w), QList<int>{slot});
 }
 
 void TestExam::correctingAfterHandIn() {
