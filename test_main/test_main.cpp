@@ -4,6 +4,7 @@
 #include "application.h"
 #include "bank_operations.h"
 #include "dataset/dataset.h"
+#include "keyboard.h"
 #include "quiz_state.h"
 
 #include <QColor>
@@ -56,6 +57,7 @@ void TForm_main::ConnectHandlers() {
         });
     }
     Edit_Complete->installEventFilter(this);
+    InstallKeyboard(*this);
 }
 
 void TForm_main::FormCreate() {

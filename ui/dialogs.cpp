@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace ui {
@@ -22,6 +23,25 @@ QMessageBox::Icon toQt(BoxIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+// A key held down when a box opens goes on repeating into the box; only a
+// fresh press answers it.
+class KeyRepeatGuard : public QObject {
+public:
+    explicit KeyRepeatGuard(const QWidget& box) : box_(box) { qApp->installEventFilter(this); }
+    ~KeyRepeatGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && widget->window() == &box_;
+    }
+
+private:
+    const QWidget& box_;
+};
+
 } // namespace
 
 void setMessageBoxHook(MessageBoxHook h) {
@@ -41,6 +61,7 @@ void showMessageBox(BoxIcon icon, const QString& title, const QString& text) {
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(toQt(icon), title, shown, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    const KeyRepeatGuard repeats(box);
     box.exec();
 }
 

@@ -175,26 +175,40 @@ void TestStartNumberField::keyFilter() {
 
 void TestStartNumberField::enterKey_data() {
     QTest::addColumn<QString>("typedText");
+    QTest::addColumn<KeySteps>("enter");
     QTest::addColumn<bool>("movesOn");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<KeySteps>("onGoTo"); // pressed next, on the focused "转到"
 
-    QTest::newRow("15") << "15" << true << QStringList();
-    QTest::newRow("empty") << "" << false << QStringList{kNotAnInteger};
-    QTest::newRow("12.5") << "12.5" << false << QStringList{kNotAnInteger};
-    QTest::newRow("too many digits") << "99999999999" << false << QStringList{kNotAnInteger};
-    QTest::newRow("0: the leave check warns") << "0" << true << QStringList{kNotPositive};
-    QTest::newRow("100001: the leave check warns") << "100001" << true << QStringList{kAbove};
+    const KeySteps enter = key(Qt::Key_Return, QStringLiteral("\r"));
+    const KeySteps keypadEnter = key(Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);
+    const KeySteps space = key(Qt::Key_Space, QStringLiteral(" "));
+
+    QTest::newRow("15, Enter, Space") << "15" << enter << true << QStringList() << space;
+    QTest::newRow("15, Enter, Enter") << "15" << enter << true << QStringList() << enter;
+    QTest::newRow("15, keypad Enter twice")
+        << "15" << keypadEnter << true << QStringList() << keypadEnter;
+    QTest::newRow("empty") << "" << enter << false << QStringList{kNotAnInteger} << KeySteps();
+    QTest::newRow("12.5") << "12.5" << enter << false << QStringList{kNotAnInteger} << KeySteps();
+    QTest::newRow("too many digits")
+        << "99999999999" << enter << false << QStringList{kNotAnInteger} << KeySteps();
+    QTest::newRow("0: the leave check warns")
+        << "0" << enter << true << QStringList{kNotPositive} << KeySteps();
+    QTest::newRow("100001: the leave check warns")
+        << "100001" << keypadEnter << true << QStringList{kAbove} << KeySteps();
 }
 
 void TestStartNumberField::enterKey() {
     QFETCH(QString, typedText);
+    QFETCH(KeySteps, enter);
     QFETCH(bool, movesOn);
     QFETCH(QStringList, boxes);
+    QFETCH(KeySteps, onGoTo);
     FieldRun f;
     QVERIFY(f.ready());
     f.enterField();
     press(typed(typedText));
-    press(key(Qt::Key_Return, QStringLiteral("\r")));
+    press(enter);
 
     QCOMPARE(takeBoxes(f.run), boxes);
     QCOMPARE(QApplication::focusWidget(), movesOn ? static_cast<QWidget*>(f.w.BitBtn_GoTo)
@@ -202,10 +216,11 @@ void TestStartNumberField::enterKey() {
     QCOMPARE(f.w.Edit_Complete->text(), typedText);
     QCOMPARE(CurrentNumber, 11); // no jump yet
 
-    if (typedText == "15") {
-        press(key(Qt::Key_Space, QStringLiteral(" "))); // the focused "转到"
+    if (!onGoTo.isEmpty()) {
+        press(onGoTo);
         QCOMPARE(CurrentNumber, 15);
         QCOMPARE(support::shownQuestion(f.w), 15);
+        QVERIFY(f.run.boxes().empty());
     }
 }
 
