@@ -1,5 +1,6 @@
 #include "keyboard.h"
 
+#include "key_repeats.h"
 #include "painting.h"
 #include "test_main.h"
 
@@ -26,8 +27,11 @@ private:
     TForm_main& form_;
 };
 
-bool IsEnter(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+// Keys that click the focused button. The button itself would click on
+// Space only when the key comes up, and there a repeat's release cannot be
+// told from the last one.
+bool ClicksFocusedButton(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space;
 }
 
 // Ctrl, Alt and Meta make another key of it; Shift and the keypad do not.
@@ -45,7 +49,7 @@ bool IsUsable(const QPushButton* button) {
 }
 
 QPushButton* MainWindowKeys::buttonFor(const QKeyEvent& key, QObject* watched) const {
-    if (IsEnter(key))
+    if (ClicksFocusedButton(key))
         return qobject_cast<QPushButton*>(watched);
     switch (key.key()) {
     case Qt::Key_A:
@@ -78,7 +82,7 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     // While a handler or its box runs, a held key's repeats wait in the
     // queue; acting on them would run ahead of what the window shows.
-    if (key.isAutoRepeat())
+    if (ui::isKeyRepeat(key))
         return true;
     button->click();
     ui::paintPendingNow(&form_);
@@ -88,6 +92,7 @@ bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event) {
 } // namespace
 
 void InstallKeyboard(TForm_main& form) {
+    ui::watchKeyRepeats();
     auto* keys = new MainWindowKeys(form);
     form.installEventFilter(keys);
     for (QPushButton* button : form.findChildren<QPushButton*>())

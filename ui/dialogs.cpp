@@ -1,4 +1,5 @@
 #include "dialogs.h"
+#include "key_repeats.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,7 +33,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        if (event->type() != QEvent::KeyPress || !isKeyRepeat(static_cast<QKeyEvent&>(*event)))
             return false;
         const auto* widget = qobject_cast<QWidget*>(watched);
         return widget && widget->window() == &box_;

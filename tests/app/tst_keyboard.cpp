@@ -1,6 +1,7 @@
 #include "support_quiz.h"
 
 #include "dialogs.h"
+#include "key_repeats.h"
 #include "quiz_state.h"
 #include "random.h"
 
@@ -28,6 +29,7 @@ KeySteps keys(std::initializer_list<KeyStep> steps) {
 
 const KeyStep kEnter{Qt::Key_Return, QStringLiteral("\r")};
 const KeyStep kKeypadEnter{Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier};
+const KeyStep kSpace{Qt::Key_Space, QStringLiteral(" ")};
 const KeyStep kPageUp{Qt::Key_PageUp, QString()};
 const KeyStep kPageDown{Qt::Key_PageDown, QString()};
 const KeyStep kLeft{Qt::Key_Left, QString()};
@@ -50,14 +52,32 @@ void press(TForm_main& w, const KeySteps& steps) {
         QTest::sendKeyEvent(QTest::Click, keyTarget(w), step.key, step.text, step.modifiers);
 }
 
-// The key held down: its first press, then presses the keyboard repeats.
-void hold(TForm_main& w, const KeyStep& step, int repeats) {
-    for (int i = 0; i <= repeats; ++i) {
-        QKeyEvent held(QEvent::KeyPress, step.key, step.modifiers, step.text, i > 0);
-        QApplication::sendEvent(keyTarget(w), &held);
+// How the platform delivers the repeats of a key held down.
+enum class Repeats {
+    Flagged,    // presses flagged as auto-repeat
+    Paired,     // X11: a release and a press with the same time stamp, not flagged
+    PressesOnly // further presses without a release between them, not flagged
+};
+
+void sendKey(TForm_main& w, QEvent::Type type, const KeyStep& step, quint64 time,
+             bool flagged = false) {
+    QKeyEvent event(type, step.key, step.modifiers, step.text, flagged);
+    event.setTimestamp(time);
+    QApplication::sendEvent(keyTarget(w), &event);
+}
+
+// The key held down: its first press, `repeats` repeats, the release.
+void hold(TForm_main& w, const KeyStep& step, Repeats how, int repeats) {
+    static quint64 time = 1000;
+    time += 1000;
+    sendKey(w, QEvent::KeyPress, step, time);
+    for (int i = 0; i < repeats; ++i) {
+        time += 40;
+        if (how == Repeats::Paired)
+            sendKey(w, QEvent::KeyRelease, step, time);
+        sendKey(w, QEvent::KeyPress, step, time, how == Repeats::Flagged);
     }
-    QKeyEvent release(QEvent::KeyRelease, step.key, step.modifiers, step.text);
-    QApplication::sendEvent(keyTarget(w), &release);
+    sendKey(w, QEvent::KeyRelease, step, time + 40);
 }
 
 // The given answers as "slot:letter", for the slots answered.
@@ -120,24 +140,26 @@ struct KeyRun {
 } // namespace
 
 Q_DECLARE_METATYPE(KeySteps)
+Q_DECLARE_METATYPE(Repeats)
 
 class TestKeyboard : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { rtl::setSeedSource({}); }
 
-    void enterActsAsAClick_data();
-    void enterActsAsAClick();
+    void keyActsAsAClick_data();
+    void keyActsAsAClick();
     void shortcutKeys_data();
     void shortcutKeys();
     void onlyShownAndEnabledButtons();
     void heldKeyClicksOnce_data();
     void heldKeyClicksOnce();
     void resultPaintedBeforeTheNextKey();
+    void heldKeyDoesNotAnswerABox_data();
     void heldKeyDoesNotAnswerABox();
 };
 
-void TestKeyboard::enterActsAsAClick_data() {
+void TestKeyboard::keyActsAsAClick_data() {
     QTest::addColumn<QStringList>("before"); // buttons clicked first
     QTest::addColumn<QString>("button");     // then focused and pressed
 
@@ -154,14 +176,14 @@ void TestKeyboard::enterActsAsAClick_data() {
     QTest::newRow("交    卷") << QStringList{"BitBtn3", "BitBtn9"} << "BitBtn2";
 }
 
-// Enter and the keypad's Enter on the focused button leave the window
-// exactly as a mouse click on it does.
-void TestKeyboard::enterActsAsAClick() {
+// Space, Enter and the keypad's Enter on the focused button leave the
+// window exactly as a mouse click on it does.
+void TestKeyboard::keyActsAsAClick() {
     QFETCH(QStringList, before);
     QFETCH(QString, button);
     rtl::setSeedSource([] { return quint32(4711); });
 
-    enum class How { NotAtAll, Mouse, Enter, KeypadEnter };
+    enum class How { NotAtAll, Mouse, Space, Enter, KeypadEnter };
     auto stateAfter = [&](How how) {
         KeyRun k;
         if (!k.ready())
@@ -175,13 +197,14 @@ void TestKeyboard::enterActsAsAClick() {
             target->setFocus(Qt::TabFocusReason);
             if (QApplication::focusWidget() != target)
                 return QStringList{QStringLiteral("no focus on ") + button};
-            press(k.w, {how == How::Enter ? kEnter : kKeypadEnter});
+            press(k.w, {how == How::Space ? kSpace : how == How::Enter ? kEnter : kKeypadEnter});
         }
         return windowState(k.w, k.bank) << k.run.describeBoxes();
     };
 
     const QStringList clicked = stateAfter(How::Mouse);
     QVERIFY(clicked != stateAfter(How::NotAtAll));
+    QCOMPARE(stateAfter(How::Space), clicked);
     QCOMPARE(stateAfter(How::Enter), clicked);
     QCOMPARE(stateAfter(How::KeypadEnter), clicked);
 }
@@ -287,24 +310,41 @@ void TestKeyboard::onlyShownAndEnabledButtons() {
 void TestKeyboard::heldKeyClicksOnce_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<KeySteps>("held");
-    QTest::newRow("Right") << "BitBtn2" << keys({kRight});
-    QTest::newRow("Page Down") << "BitBtn2" << keys({kPageDown});
-    QTest::newRow("Enter on 下一题") << "BitBtn6" << keys({kEnter});
-    QTest::newRow("keypad Enter on 下一题") << "BitBtn6" << keys({kKeypadEnter});
+    QTest::addColumn<Repeats>("repeats");
+    const struct {
+        const char* name;
+        const char* focus;
+        KeyStep key;
+    } keysHeld[] = {
+        {"Right", "BitBtn2", kRight},           {"Page Down", "BitBtn2", kPageDown},
+        {"Enter on 下一题", "BitBtn6", kEnter}, {"keypad Enter on 下一题", "BitBtn6", kKeypadEnter},
+        {"Space on 下一题", "BitBtn6", kSpace},
+    };
+    const struct {
+        const char* name;
+        Repeats how;
+    } ways[] = {{"flagged", Repeats::Flagged},
+                {"paired with releases", Repeats::Paired},
+                {"presses only", Repeats::PressesOnly}};
+    for (const auto& held : keysHeld)
+        for (const auto& way : ways)
+            QTest::addRow("%s, repeats %s", held.name, way.name)
+                << held.focus << keys({held.key}) << way.how;
 }
 
 // The repeats of a key held down click nothing: each press is one click.
 void TestKeyboard::heldKeyClicksOnce() {
     QFETCH(QString, focus);
     QFETCH(KeySteps, held);
+    QFETCH(Repeats, repeats);
     KeyRun k;
     QVERIFY(k.ready());
     k.w.BitBtn3->click();
     k.w.findChild<QPushButton*>(focus)->setFocus(Qt::TabFocusReason);
 
-    hold(k.w, held.first(), 5);
+    hold(k.w, held.first(), repeats, 5);
     QCOMPARE(CurrentNumber, 2);
-    hold(k.w, held.first(), 0);
+    hold(k.w, held.first(), repeats, 0);
     QCOMPARE(CurrentNumber, 3);
     QCOMPARE(support::shownQuestion(k.w), ExamQuestions[3]);
 }
@@ -325,10 +365,29 @@ void TestKeyboard::resultPaintedBeforeTheNextKey() {
     QVERIFY(cell.count > 0);
 }
 
-// A box opened by a click while the key is still held down takes no
-// repeat of that key as its answer; a fresh press answers it.
+void TestKeyboard::heldKeyDoesNotAnswerABox_data() {
+    QTest::addColumn<Repeats>("repeats");
+    QTest::newRow("flagged") << Repeats::Flagged;
+    QTest::newRow("paired with releases") << Repeats::Paired;
+    QTest::newRow("presses only") << Repeats::PressesOnly;
+}
+
+// A box opened by a press while the key is still held down takes no repeat
+// of that key as its answer; a fresh press answers it.
 void TestKeyboard::heldKeyDoesNotAnswerABox() {
-    bool openAfterRepeat = false;
+    QFETCH(Repeats, repeats);
+    ui::watchKeyRepeats();
+    quint64 time = 5000;
+    auto sendEnter = [&time](QWidget* target, QEvent::Type type, bool flagged) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), flagged);
+        event.setTimestamp(time);
+        QApplication::sendEvent(target, &event);
+    };
+    // The press that makes the program open the box goes to the window.
+    QWidget window;
+    sendEnter(&window, QEvent::KeyPress, false);
+
+    bool openAfterRepeats = false;
     bool closedByPress = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -336,19 +395,23 @@ void TestKeyboard::heldKeyDoesNotAnswerABox() {
             return;
         QWidget* target = box->focusWidget() ? box->focusWidget() : box;
         for (int i = 0; i < 3; ++i) {
-            QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
-                               QStringLiteral("\r"), true);
-            QApplication::sendEvent(target, &repeated);
+            time += 40;
+            if (repeats == Repeats::Paired)
+                sendEnter(target, QEvent::KeyRelease, false);
+            sendEnter(target, QEvent::KeyPress, repeats == Repeats::Flagged);
         }
-        openAfterRepeat = box->isVisible();
-        QTest::keyClick(target, Qt::Key_Return);
+        openAfterRepeats = box->isVisible();
+        time += 40;
+        sendEnter(target, QEvent::KeyRelease, false);
+        time += 500;
+        sendEnter(target, QEvent::KeyPress, false);
         closedByPress = !box->isVisible();
         if (box->isVisible())
             box->reject();
     });
     ui::showMessageBox(ui::BoxIcon::Information, QStringLiteral("提示"),
                        QStringLiteral("图片显示失败!"));
-    QVERIFY(openAfterRepeat);
+    QVERIFY(openAfterRepeats);
     QVERIFY(closedByPress);
 }
 
