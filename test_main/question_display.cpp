@@ -20,17 +20,11 @@ public:
     const char* what() const noexcept override { return "picture"; }
 };
 
-dataset::Query& questionQuery(TForm_main& form) {
-    if (!form.ADOQuery1)
-        throw dataset::DatabaseError("题库查询不存在。");
-    return *form.ADOQuery1;
-}
-
 } // namespace
 
 bool MoveToRecord(TForm_main& form, qint32 n) {
     try {
-        questionbank::moveToQuestion(questionQuery(form), n);
+        questionbank::moveToQuestion(*form.ADOQuery1, n);
         return true;
     } catch (...) {
         return false;
@@ -39,13 +33,13 @@ bool MoveToRecord(TForm_main& form, qint32 n) {
 
 ShowResult ShowCurrentQuestion(TForm_main& form, int slot) {
     try {
-        dataset::Query& query = questionQuery(form);
+        dataset::Query& query = *form.ADOQuery1;
         const QByteArray stream = questionbank::currentPicture(query);
         if (stream.isEmpty())
             return ShowResult::EmptyPicture;
 
         const pic::PngDecodeResult decoded = pic::decodePng(stream);
-        if (!decoded.ok() || !form.Image1)
+        if (!decoded.ok())
             throw PictureError();
         form.Image1->setPicture(*decoded.image);
         ui::paintPendingNow(Form_main ? static_cast<QWidget*>(Form_main) : &form);

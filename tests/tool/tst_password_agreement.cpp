@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, password);
         QCOMPARE(build(password).exitCode, 0);
         writeFile(path(QStringLiteral("out/data.ini")), ini);
-        for (const char* command : {"info", "list", "check"}) {
+        for (const char* command : {"info", "list", "progress"}) {
             const ToolRun run =
                 runTool({QString::fromLatin1(command), path(QStringLiteral("out/data.dat"))});
             QVERIFY2(run.exitCode == 0, qPrintable(command + (": " + run.errText())));
