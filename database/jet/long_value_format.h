@@ -11,8 +11,8 @@ namespace jet::detail::longvalue {
 
 constexpr int headerSize = 12;
 constexpr int firstRowAt = 4;
-constexpr quint32 inlineFlag = 0x80000000u;     // the value follows the header
-constexpr quint32 singleRowFlag = 0x40000000u;  // the value is one row
+constexpr quint32 inlineFlag = 0x80000000u;    // the value follows the header
+constexpr quint32 singleRowFlag = 0x40000000u; // the value is one row
 constexpr quint32 lengthMask = 0x3fffffffu;
 // Without either flag the value is a chain of rows, each starting with the
 // address of the next piece (0 in the last).
