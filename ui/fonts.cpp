@@ -1,9 +1,28 @@
 #include "fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace ui {
+
+namespace {
+
+// The Windows folder carries the faces below in a folder "fonts" beside the
+// program, so that the window looks the same on every computer of a room
+// whatever fonts it has; on Linux the folder is absent and the system's
+// fonts serve.
+void loadFontsBesideProgram() {
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList patterns{QStringLiteral("*.ttf"), QStringLiteral("*.ttc"),
+                               QStringLiteral("*.otf")};
+    for (const QString& name : folder.entryList(patterns, QDir::Files, QDir::Name))
+        QFontDatabase::addApplicationFont(folder.filePath(name));
+}
+
+} // namespace
 
 // Each designed face is tried against its substitutes in order; the Ming
 // face last in every list supplies the Chinese characters a Latin face lacks,
@@ -11,6 +30,7 @@ namespace ui {
 // drawn on. Debian packages: fonts-arphic-ukai, fonts-arphic-uming,
 // fonts-dejavu-core.
 void installFontSubstitutes() {
+    loadFontsBesideProgram();
     const QString kai = QStringLiteral("AR PL UKai CN");
     const QString ming = QStringLiteral("AR PL UMing CN");
     const QString sans = QStringLiteral("DejaVu Sans");

@@ -1,5 +1,6 @@
 #include "mdb_reader.h"
 
+#include "c_library_path.h"
 #include "error.h"
 #include "long_value_format.h"
 #include "page_layout.h"
@@ -206,7 +207,11 @@ struct MdbReader::Handle {
 };
 
 MdbReader::MdbReader(const QString& path) : handle_(std::make_unique<Handle>()) {
-    handle_->mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+    const QByteArray name = detail::cLibraryPath(path);
+    if (name.isEmpty() && QFile::exists(path))
+        throw Error(Error::Kind::File, "无法打开数据库文件：文件路径中有本机字符集不能表示的字符，"
+                                       "请把文件夹移到只含英文字母和数字的路径下。");
+    handle_->mdb.reset(mdb_open(name.constData(), MDB_NOFLAGS));
     if (!handle_->mdb)
         throw Error(Error::Kind::Format, "无法打开数据库文件：这不是可以读取的 Access 数据库。");
 }
