@@ -18,8 +18,8 @@ QByteArray inAnsiCodePage(const std::wstring& wide) {
     if (GetACP() == CP_UTF8)
         return QString::fromStdWString(wide).toUtf8();
     BOOL lossy = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr,
-                                         0, nullptr, &lossy);
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0,
+                                         nullptr, &lossy);
     if (size <= 1 || lossy)
         return {};
     QByteArray out(size - 1, '\0');

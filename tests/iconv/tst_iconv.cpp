@@ -29,7 +29,8 @@ Outcome convert(const char* to, const char* from, const QByteArray& input, int r
     o.error = rc == size_t(-1) ? errno : 0;
     o.consumed = int(inPtr - in.data());
     o.output = buffer.left(int(outPtr - buffer.data()));
-    if (size_t(o.consumed) + inLeft != size_t(in.size()) || size_t(o.output.size()) + outLeft != size_t(room))
+    if (size_t(o.consumed) + inLeft != size_t(in.size()) ||
+        size_t(o.output.size()) + outLeft != size_t(room))
         qFatal("pointers and counts disagree");
     iconv_close(cd);
     return o;
@@ -71,16 +72,17 @@ void TestIconv::converts_data() {
         << QByteArray("UTF-8") << QByteArray("UCS-2LE") << utf16le(chinese) << chinese.toUtf8();
     QTest::newRow("surrogate pairs to UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-16LE")
                                               << utf16le(beyondBmp) << beyondBmp.toUtf8();
-    QTest::newRow("UTF-8 to surrogate pairs") << QByteArray("utf-16le") << QByteArray("utf8")
-                                              << beyondBmp.toUtf8() << utf16le(beyondBmp);
+    QTest::newRow("UTF-8 to surrogate pairs")
+        << QByteArray("utf-16le") << QByteArray("utf8") << beyondBmp.toUtf8() << utf16le(beyondBmp);
     QTest::newRow("Windows-1252 to UTF-8")
         << QByteArray("UTF-8") << QByteArray("CP1252") << QByteArray("Caf\xE9 \x80\x96\x9F\x81")
         << QStringLiteral("Café €–Ÿ\u0081").toUtf8();
     QTest::newRow("UTF-8 to Windows-1252")
         << QByteArray("WINDOWS-1252") << QByteArray("UTF-8") << QStringLiteral("Café €–Ÿ").toUtf8()
         << QByteArray("Caf\xE9 \x80\x96\x9F");
-    QTest::newRow("Latin-1 to UTF-8") << QByteArray("UTF-8") << QByteArray("ISO-8859-1")
-                                      << QByteArray("\x80\xFF") << QStringLiteral("\u0080ÿ").toUtf8();
+    QTest::newRow("Latin-1 to UTF-8")
+        << QByteArray("UTF-8") << QByteArray("ISO-8859-1") << QByteArray("\x80\xFF")
+        << QStringLiteral("\u0080ÿ").toUtf8();
     QTest::newRow("empty") << QByteArray("UTF-8") << QByteArray("UCS-2LE") << QByteArray()
                            << QByteArray();
 }
@@ -106,26 +108,27 @@ void TestIconv::stopsAtBadInput_data() {
     QTest::addColumn<int>("error");
 
     const QByteArray cheng = QStringLiteral("澄").toUtf8();
-    QTest::newRow("overlong UTF-8") << QByteArray("UCS-2LE") << QByteArray("UTF-8")
-                                    << cheng + "\xC0\x80" << 3 << EILSEQ;
+    QTest::newRow("overlong UTF-8")
+        << QByteArray("UCS-2LE") << QByteArray("UTF-8") << cheng + "\xC0\x80" << 3 << EILSEQ;
     QTest::newRow("stray continuation byte")
         << QByteArray("UCS-2LE") << QByteArray("UTF-8") << cheng + "\x80" + cheng << 3 << EILSEQ;
     QTest::newRow("encoded surrogate") << QByteArray("UCS-2LE") << QByteArray("UTF-8")
                                        << QByteArray("a\xED\xA0\x80") << 1 << EILSEQ;
     QTest::newRow("beyond U+10FFFF") << QByteArray("UCS-2LE") << QByteArray("UTF-8")
                                      << QByteArray("\xF4\x90\x80\x80") << 0 << EILSEQ;
-    QTest::newRow("UTF-8 cut short") << QByteArray("UCS-2LE") << QByteArray("UTF-8")
-                                     << cheng + cheng.left(2) << 3 << EINVAL;
+    QTest::newRow("UTF-8 cut short")
+        << QByteArray("UCS-2LE") << QByteArray("UTF-8") << cheng + cheng.left(2) << 3 << EINVAL;
     QTest::newRow("lone low surrogate") << QByteArray("UTF-8") << QByteArray("UCS-2LE")
                                         << QByteArray("a\0\x00\xDC", 4) << 2 << EILSEQ;
-    QTest::newRow("high surrogate without low")
-        << QByteArray("UTF-8") << QByteArray("UCS-2LE") << QByteArray("\x00\xD8" "a\0", 4) << 0
-        << EILSEQ;
-    QTest::newRow("high surrogate at the end")
-        << QByteArray("UTF-8") << QByteArray("UCS-2LE") << QByteArray("a\0\x00\xD8", 4) << 2
-        << EINVAL;
-    QTest::newRow("odd byte count") << QByteArray("UTF-8") << QByteArray("UCS-2LE")
-                                    << QByteArray("a\0b", 3) << 2 << EINVAL;
+    QTest::newRow("high surrogate without low") << QByteArray("UTF-8") << QByteArray("UCS-2LE")
+                                                << QByteArray("\x00\xD8"
+                                                              "a\0",
+                                                              4)
+                                                << 0 << EILSEQ;
+    QTest::newRow("high surrogate at the end") << QByteArray("UTF-8") << QByteArray("UCS-2LE")
+                                               << QByteArray("a\0\x00\xD8", 4) << 2 << EINVAL;
+    QTest::newRow("odd byte count")
+        << QByteArray("UTF-8") << QByteArray("UCS-2LE") << QByteArray("a\0b", 3) << 2 << EINVAL;
     QTest::newRow("Chinese has no Windows-1252 byte")
         << QByteArray("CP1252") << QByteArray("UTF-8") << "ok" + cheng << 2 << EILSEQ;
 }

@@ -15,10 +15,10 @@ struct Alias {
 };
 
 constexpr Alias aliases[] = {
-    {"UTF-8", Encoding::Utf8},          {"UTF8", Encoding::Utf8},
-    {"UTF-16LE", Encoding::Utf16Le},    {"UCS-2LE", Encoding::Utf16Le},
-    {"CP1252", Encoding::Windows1252},  {"WINDOWS-1252", Encoding::Windows1252},
-    {"ISO-8859-1", Encoding::Latin1},   {"ISO_8859-1", Encoding::Latin1},
+    {"UTF-8", Encoding::Utf8},         {"UTF8", Encoding::Utf8},
+    {"UTF-16LE", Encoding::Utf16Le},   {"UCS-2LE", Encoding::Utf16Le},
+    {"CP1252", Encoding::Windows1252}, {"WINDOWS-1252", Encoding::Windows1252},
+    {"ISO-8859-1", Encoding::Latin1},  {"ISO_8859-1", Encoding::Latin1},
     {"LATIN1", Encoding::Latin1},
 };
 
