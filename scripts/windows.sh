@@ -25,9 +25,9 @@ log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
 install_packages() {
   local wanted=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    wine wine64 xvfb xauth zip dpkg-dev cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libmdb3 libmdbsql3 mdbtools-dev
-    fonts-arphic-uming fonts-arphic-ukai imagemagick)
+    wine wine64 xvfb xauth zip dpkg-dev build-essential cmake ninja-build pkg-config
+    autoconf automake libtool bison flex qt6-base-dev qt6-base-dev-tools mdbtools-dev
+    fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core)
   local missing=() p
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -53,6 +53,17 @@ LIST
     -o Dir::Cache="$dir/cache" "$@"
 }
 
+# Downloads (and unpacks) source package $1 into folder $3; $2 as below.
+download_source() {
+  local spec=$1 mode=$2 download=$3
+  compgen -G "$CACHE/apt/lists/*Sources*" >/dev/null || own_apt update -q >&2
+  if [[ $mode == --tar-only ]]; then
+    (cd "$download" && own_apt source -q --tar-only "$spec" >&2 && tar xf ./*.orig.tar.*)
+  else
+    (cd "$download" && own_apt source -q "$spec" >&2)
+  fi
+}
+
 # Unpacks source package $1 (an apt-get source argument: name=version or
 # name/suite) whose upstream version is $2 into $CACHE/src; prints the folder.
 # With $3 = --tar-only only the upstream tarball is fetched (the mirror may not
@@ -65,11 +76,10 @@ fetch_source() {
     rm -rf "$dir" "$download"
     mkdir -p "$download"
     chown _apt "$download" 2>/dev/null || true
-    [[ -f $CACHE/apt/.updated ]] || { own_apt update -q >&2 && touch "$CACHE/apt/.updated"; }
-    if [[ $mode == --tar-only ]]; then
-      (cd "$download" && own_apt source -q --tar-only "$spec" >&2 && tar xf ./*.orig.tar.*)
-    else
-      (cd "$download" && own_apt source -q "$spec" >&2)
+    if ! download_source "$spec" "$mode" "$download"; then
+      # the index kept in the cache may be older than the mirror
+      own_apt update -q >&2
+      download_source "$spec" "$mode" "$download"
     fi
     local unpacked
     unpacked=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "$package-$upstream*")
