@@ -19,6 +19,10 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace bank {
 
 namespace {
@@ -115,6 +119,20 @@ void checkPassword(const QString& password) {
     }
 }
 
+// Renames `from` over `to` in one step, replacing a file that is there.
+bool replaceFile(const QString& from, const QString& to) {
+#ifdef _WIN32
+    // The C library's rename() neither replaces nor takes every path here.
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
+                       reinterpret_cast<const wchar_t*>(target.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
 // The temporary file in the target folder; removed unless it was renamed.
 class TemporaryBank {
 public:
@@ -142,8 +160,7 @@ public:
                                          QFile::ReadOther);
         bool moved = false;
         if (replace)
-            moved = std::rename(QFile::encodeName(path_).constData(),
-                                QFile::encodeName(output).constData()) == 0;
+            moved = replaceFile(path_, output);
         else
             moved = QFile::rename(path_, output); // never replaces an existing file
         if (!moved) {
