@@ -25,7 +25,7 @@ log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
 install_packages() {
   local wanted=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
-    wine wine64 xvfb xauth zip dpkg-dev build-essential cmake ninja-build pkg-config
+    wine wine64 xvfb xauth python3 dpkg-dev build-essential cmake ninja-build pkg-config
     autoconf automake libtool bison flex qt6-base-dev qt6-base-dev-tools mdbtools-dev
     fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core)
   local missing=() p
@@ -259,7 +259,9 @@ make_folder() {
   cp "$OUT/linux/program/data.dat" "$folder/data.dat"
   sed 's/$/\r/' "$ROOT/sample/data.ini" >"$folder/data.ini"
   sed 's/$/\r/' "$ROOT/windows/使用说明.txt" >"$folder/使用说明.txt"
-  (cd "$OUT" && rm -f 澄岫.zip && zip -qr -9 澄岫.zip 澄岫)
+  # Python's zipfile marks the names as UTF-8, so Windows shows 澄岫 and
+  # 使用说明.txt as they are (Info-ZIP's zip leaves the mark off)
+  (cd "$OUT" && python3 -m zipfile -c 澄岫.zip 澄岫)
   log "done: $folder ($(du -sh "$folder" | cut -f1)), $OUT/澄岫.zip ($(du -h "$OUT/澄岫.zip" | cut -f1))"
 }
 
