@@ -1,0 +1,24 @@
+#pragma once
+
+// Index keys of column values, in ascending order, as Jet 4 compares them:
+// byte by byte. A key of several columns is the keys of its columns one after
+// the other.
+
+#include "value.h"
+
+#include <QByteArray>
+#include <optional>
+
+namespace jet::detail {
+
+// The key of one column's value: Null, Byte, Integer, Long Integer or Text.
+// Text is keyed in the General sort order, which this supports for the
+// printable ASCII characters other than ' and -; nullopt for a value that
+// cannot be keyed here (another type, a kind that does not fit the column, a
+// text with another character).
+std::optional<QByteArray> columnKey(ColumnType type, const Value& value);
+
+// True when every character of `text` has a General sort code here.
+bool hasGeneralSortCodes(const QString& text);
+
+} // namespace jet::detail
