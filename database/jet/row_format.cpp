@@ -23,6 +23,11 @@ void StoredRow::setVariable(int columnNumber, int varIndex, const QByteArray& by
     markPresent(columnNumber);
 }
 
+void StoredRow::setBoolean(int columnNumber, bool value) {
+    if (value)
+        markPresent(columnNumber);
+}
+
 QByteArray StoredRow::assemble() const {
     QByteArray row(2, '\0');
     putLe16(row, 0, quint32(columnCount_));

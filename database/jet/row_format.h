@@ -18,6 +18,8 @@ public:
     // Places a column's bytes and marks it as not Null.
     void setFixed(int columnNumber, int fixedOffset, const QByteArray& bytes);
     void setVariable(int columnNumber, int varIndex, const QByteArray& bytes);
+    // A Yes/No value lives in the null mask alone: its bit is the value.
+    void setBoolean(int columnNumber, bool value);
 
     QByteArray assemble() const;
 

@@ -47,4 +47,25 @@ QString decodeJet3Text(const char* data, int length) {
     return out;
 }
 
+// UCS-2 little-endian. A text that starts with U+FEFF would read as the
+// marker of compressed text, so it is written as compressed text that
+// switches to plain UCS-2 at once (possible when no character has a zero
+// low byte, which would switch back).
+bool encodeJet4Text(const QString& text, QByteArray& out) {
+    out.clear();
+    const bool looksCompressed = !text.isEmpty() && text.at(0).unicode() == 0xfeff;
+    if (looksCompressed) {
+        for (QChar ch : text)
+            if ((ch.unicode() & 0xff) == 0)
+                return false;
+        out.append(char(0xff)).append(char(0xfe)).append('\0');
+    }
+    out.reserve(out.size() + text.size() * 2);
+    for (QChar ch : text) {
+        out.append(char(ch.unicode() & 0xff));
+        out.append(char(ch.unicode() >> 8));
+    }
+    return true;
+}
+
 } // namespace jet::detail

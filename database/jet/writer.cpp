@@ -2,8 +2,10 @@
 
 #include "error.h"
 #include "header.h"
+#include "index_key.h"
 #include "jet_format_header.h"
 #include "usage_map_format.h"
+#include "writer_catalog.h"
 #include "writer_pages.h"
 #include "writer_table.h"
 
@@ -23,17 +25,6 @@ namespace {
 
 constexpr int maxNameLength = 64;
 
-// Catalog entries.
-constexpr qint64 rootContainerId = 0x0f000000;
-constexpr qint64 tablesContainerId = 0x0f000001;
-constexpr qint64 databasesContainerId = 0x0f000002;
-constexpr qint64 relationshipsContainerId = 0x0f000003;
-constexpr qint64 databaseObjectId = 0x10000000;
-constexpr qint64 objectTypeTable = 1;
-constexpr qint64 objectTypeDatabase = 2;
-constexpr qint64 objectTypeContainer = 3;
-constexpr qint64 systemObjectFlags = qint32(0x80000000u);
-
 [[noreturn]] void refuse(const QString& message) {
     throw Error(Error::Kind::Format, message.toStdString());
 }
@@ -51,47 +42,6 @@ void checkName(const QString& name, const QString& what) {
             refuse(QStringLiteral("%1“%2”含有不允许的字符（. ! ` [ ] 或控制字符）。")
                        .arg(what, name.simplified()));
     }
-}
-
-std::vector<ColumnSpec> catalogColumns() {
-    const auto text = [](const char* name) {
-        return ColumnSpec{QLatin1String(name), ColumnType::Text, 255};
-    };
-    const auto of = [](const char* name, ColumnType type, int size = 0) {
-        return ColumnSpec{QLatin1String(name), type, size};
-    };
-    return {
-        of("Id", ColumnType::LongInteger),
-        of("ParentId", ColumnType::LongInteger),
-        text("Name"),
-        of("Type", ColumnType::Integer),
-        of("DateCreate", ColumnType::DateTime),
-        of("DateUpdate", ColumnType::DateTime),
-        of("Owner", ColumnType::Binary, 255),
-        of("Flags", ColumnType::LongInteger),
-        of("Database", ColumnType::Memo),
-        of("Connect", ColumnType::Memo),
-        text("ForeignName"),
-        of("RmtInfoShort", ColumnType::Binary, 255),
-        of("RmtInfoLong", ColumnType::OleObject),
-        of("Lv", ColumnType::OleObject),
-        of("LvProp", ColumnType::OleObject),
-        of("LvModule", ColumnType::OleObject),
-        of("LvExtra", ColumnType::OleObject),
-    };
-}
-
-std::vector<Value> catalogRow(qint64 id, qint64 parent, const QString& name, qint64 type,
-                              qint64 flags, double created) {
-    std::vector<Value> row(17);
-    row[0] = Value::integer(id);
-    row[1] = Value::integer(parent);
-    row[2] = Value::text(name);
-    row[3] = Value::integer(type);
-    row[4] = Value::real(created);
-    row[5] = Value::real(created);
-    row[7] = Value::integer(flags);
-    return row;
 }
 
 double oleDateNow() {
@@ -133,11 +83,20 @@ QByteArray headerPage(const QString& password, double created) {
     return page;
 }
 
+// The global usage map marks the free pages: as Jet shapes it, an inline map
+// from page 0 in which no page of the file is free and every page from the
+// end of the file to the end of the map is; then an empty second map.
 void writeGlobalUsageMap(PageStore& store) {
+    QByteArray map(usagemap::rowSize, '\0');
+    map[usagemap::typeAt] = char(usagemap::inlineType);
+    const quint32 mapPages = (usagemap::rowSize - usagemap::inlineBitmapAt) * 8;
+    for (quint32 page = store.count(); page < mapPages; ++page) {
+        const int at = usagemap::inlineBitmapAt + int(page / 8);
+        map[at] = char(uchar(map[at]) | (1u << (page % 8)));
+    }
     QByteArray& page = store.page(globalUsageMapPage);
     initDataPage(page, globalUsageMapPage);
-    // No pages are free: a new page is taken from the end of the file.
-    dataPageAddRow(page, QByteArray(usagemap::rowSize, '\0'));
+    dataPageAddRow(page, map);
     dataPageAddRow(page, QByteArray(usagemap::rowSize, '\0'));
 }
 
@@ -149,10 +108,16 @@ void checkDefinitions(const std::vector<TableDefinition>& tables, const QString&
     if (password.contains(QChar(0)))
         throw Error(Error::Kind::Password, "数据库密码不能含有空字符。");
 
-    QSet<QString> tableNames = {QStringLiteral("msysobjects")};
+    QSet<QString> tableNames;
     for (const TableDefinition& table : tables) {
         checkName(table.name, QStringLiteral("表名"));
-        if (tableNames.contains(table.name.toLower()))
+        // The catalog's index on the names keys them in the General sort
+        // order, which is written here for these characters only.
+        if (!hasGeneralSortCodes(table.name))
+            refuse(QStringLiteral("表名“%1”只能由英文字母、数字、空格和除 ' 与 - 以外的 ASCII "
+                                  "标点组成。")
+                       .arg(table.name));
+        if (isSystemTableName(table.name) || tableNames.contains(table.name.toLower()))
             refuse(QStringLiteral("表名“%1”重复或与系统表同名。").arg(table.name));
         tableNames.insert(table.name.toLower());
         if (table.columns.empty())
@@ -192,38 +157,18 @@ std::vector<ColumnSpec> userColumns(const TableDefinition& table) {
 PageStore buildDatabase(const std::vector<TableDefinition>& tables, const QString& password) {
     const double created = oleDateNow();
     PageStore store;
-    store.allocate(); // header
-    store.allocate(); // global usage map
-    store.allocate(); // catalog definition
-    std::vector<quint32> definitionPages;
-    for (size_t i = 0; i < tables.size(); ++i)
-        definitionPages.push_back(store.allocate());
+    while (store.count() < firstUserDefinitionPage)
+        store.allocate(); // header, global usage map, system table definitions
+    std::vector<CatalogTable> catalogTables;
+    for (const TableDefinition& table : tables)
+        catalogTables.push_back({table.name, store.allocate()});
 
     store.page(0) = headerPage(password, created);
-    writeGlobalUsageMap(store);
-
-    std::vector<std::vector<Value>> catalog;
-    catalog.push_back(catalogRow(tablesContainerId, rootContainerId, QStringLiteral("Tables"),
-                                 objectTypeContainer, systemObjectFlags, created));
-    catalog.push_back(catalogRow(databasesContainerId, rootContainerId, QStringLiteral("Databases"),
-                                 objectTypeContainer, systemObjectFlags, created));
-    catalog.push_back(catalogRow(relationshipsContainerId, rootContainerId,
-                                 QStringLiteral("Relationships"), objectTypeContainer,
-                                 systemObjectFlags, created));
-    catalog.push_back(catalogRow(databaseObjectId, databasesContainerId, QStringLiteral("MSysDb"),
-                                 objectTypeDatabase, systemObjectFlags, created));
-    catalog.push_back(catalogRow(catalogDefinitionPage, tablesContainerId,
-                                 QStringLiteral("MSysObjects"), objectTypeTable, systemObjectFlags,
-                                 created));
+    writeSystemTables(store, catalogTables, created);
     for (size_t i = 0; i < tables.size(); ++i)
-        catalog.push_back(catalogRow(definitionPages[i], tablesContainerId, tables[i].name,
-                                     objectTypeTable, 0, created));
-
-    writeTable(store, catalogDefinitionPage,
-               layoutTable(QStringLiteral("MSysObjects"), true, catalogColumns()), catalog);
-    for (size_t i = 0; i < tables.size(); ++i)
-        writeTable(store, definitionPages[i],
+        writeTable(store, catalogTables[i].definitionPage,
                    layoutTable(tables[i].name, false, userColumns(tables[i])), tables[i].rows);
+    writeGlobalUsageMap(store);
     return store;
 }
 

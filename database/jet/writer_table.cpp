@@ -1,8 +1,12 @@
 #include "writer_table.h"
 
 #include "error.h"
+#include "index_key.h"
+#include "index_tree.h"
 #include "long_value_format.h"
 #include "row_format.h"
+#include "text_codec.h"
+#include "writer_definition.h"
 
 #include <QDate>
 #include <QTime>
@@ -34,27 +38,6 @@ constexpr int maxLongValue = 0x00ffffff;
                                          .arg(row + 1)
                                          .arg(column.name, what)
                                          .toStdString());
-}
-
-// UCS-2 little-endian. A text that starts with U+FEFF would read as the
-// marker of compressed text, so it is written as compressed text that
-// switches to plain UCS-2 at once (possible when no character has a zero
-// low byte, which would switch back).
-bool encodeText(const QString& text, QByteArray& out) {
-    out.clear();
-    const bool looksCompressed = !text.isEmpty() && text.at(0).unicode() == 0xfeff;
-    if (looksCompressed) {
-        for (QChar ch : text)
-            if ((ch.unicode() & 0xff) == 0)
-                return false;
-        out.append(char(0xff)).append(char(0xfe)).append('\0');
-    }
-    out.reserve(out.size() + text.size() * 2);
-    for (QChar ch : text) {
-        out.append(char(ch.unicode() & 0xff));
-        out.append(char(ch.unicode() >> 8));
-    }
-    return true;
 }
 
 double oleDate(const QDateTime& time) {
@@ -123,13 +106,19 @@ QByteArray encodeValue(PageStore& store, const TableLayout& table, const ColumnL
     QByteArray bytes;
     switch (column.type) {
     case ColumnType::LongInteger:
-    case ColumnType::Integer: {
+    case ColumnType::Integer:
+    case ColumnType::Byte: {
         if (value.kind() != Value::Kind::Integer)
             refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存整数。"));
         const qint64 n = value.toInteger();
-        const bool wide = column.type == ColumnType::LongInteger;
-        const qint64 low = wide ? std::numeric_limits<qint32>::min() : -32768;
-        const qint64 high = wide ? std::numeric_limits<qint32>::max() : 32767;
+        const qint64 low = column.type == ColumnType::LongInteger
+                               ? std::numeric_limits<qint32>::min()
+                           : column.type == ColumnType::Integer ? -32768
+                                                                : 0;
+        const qint64 high = column.type == ColumnType::LongInteger
+                                ? std::numeric_limits<qint32>::max()
+                            : column.type == ColumnType::Integer ? 32767
+                                                                 : 255;
         if (n < low || n > high)
             refuseValue(table, column, rowNumber,
                         QStringLiteral("整数 %1 超出了这一列的范围。").arg(n));
@@ -158,7 +147,7 @@ QByteArray encodeValue(PageStore& store, const TableLayout& table, const ColumnL
                         QStringLiteral("文本有 %1 个字符，超过了这一列的 %2 个字符。")
                             .arg(value.toText().size())
                             .arg(column.maxCharacters));
-        if (!encodeText(value.toText(), bytes))
+        if (!encodeJet4Text(value.toText(), bytes))
             refuseValue(table, column, rowNumber, QStringLiteral("文本的开头字符无法保存。"));
         break;
     case ColumnType::Binary:
@@ -174,7 +163,7 @@ QByteArray encodeValue(PageStore& store, const TableLayout& table, const ColumnL
         if (column.type == ColumnType::Memo) {
             if (value.kind() != Value::Kind::Text)
                 refuseValue(table, column, rowNumber, QStringLiteral("备注列只能存文本。"));
-            if (!encodeText(value.toText(), data))
+            if (!encodeJet4Text(value.toText(), data))
                 refuseValue(table, column, rowNumber, QStringLiteral("文本的开头字符无法保存。"));
         } else {
             if (value.kind() != Value::Kind::Bytes)
@@ -209,6 +198,12 @@ QByteArray encodeRow(PageStore& store, const TableLayout& table,
     StoredRow row(columnCount, table.fixedAreaSize, table.variableColumnCount);
     for (const ColumnLayout& column : table.columns) {
         const Value& value = values[size_t(column.number)];
+        if (column.type == ColumnType::Boolean) {
+            if (!value.isNull() && value.kind() != Value::Kind::Boolean)
+                refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存是/否。"));
+            row.setBoolean(column.number, !value.isNull() && value.toBool());
+            continue;
+        }
         if (value.isNull())
             continue;
         const QByteArray bytes = encodeValue(store, table, column, longColumns, value, rowNumber);
@@ -230,6 +225,27 @@ QByteArray encodeRow(PageStore& store, const TableLayout& table,
     return bytes;
 }
 
+// One entry per row: the keys of the index's columns, then the row's address.
+std::vector<IndexEntry> indexEntries(const TableLayout& table, const IndexSpec& index,
+                                     const std::vector<std::vector<Value>>& rows,
+                                     const std::vector<quint32>& addresses) {
+    std::vector<IndexEntry> entries;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        IndexEntry entry;
+        entry.rowAddress = addresses[r];
+        for (int number : index.columns) {
+            const ColumnLayout& column = table.columns[size_t(number)];
+            const std::optional<QByteArray> key = columnKey(column.type, rows[r][size_t(number)]);
+            if (!key)
+                refuseValue(table, column, int(r),
+                            QStringLiteral("这个值无法编入索引“%1”。").arg(index.name));
+            entry.key += *key;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 bool hasRoom(const QByteArray& page) {
     return dataPageRowCount(page) < PageLayout::maxRowsPerPage &&
            dataPageFreeSpace(page) > PageLayout::rowOffsetSize + 16;
@@ -243,82 +259,14 @@ std::vector<quint32> pagesWithRoom(PageStore& store, const std::vector<quint32>&
     return result;
 }
 
-void appendName(QByteArray& out, const QString& name) {
-    QByteArray encoded;
-    encodeText(name, encoded);
-    QByteArray length(jet4Layout.columnNameLengthSize(), '\0');
-    putLe16(length, 0, quint32(encoded.size()));
-    out.append(length).append(encoded);
-}
-
-QByteArray columnBlock(const ColumnLayout& column) {
-    const PageLayout& l = jet4Layout;
-    QByteArray block(l.columnEntrySize(), '\0');
-    block[PageLayout::columnTypeAt] = char(int(column.type));
-    putLe32(block, PageLayout::columnTableNumberAt, PageLayout::tableNumberMagic);
-    putLe16(block, l.columnNumberAt(), quint32(column.number));
-    putLe16(block, l.columnVarIndexAt(), quint32(column.varIndex));
-    putLe16(block, PageLayout::columnIndexAt, quint32(column.number));
-    putLe16(block, PageLayout::columnSortOrderAt, PageLayout::generalSortOrder);
-    block[l.columnFlagsAt()] =
-        char(PageLayout::columnUpdatableFlag | (column.fixed ? PageLayout::columnFixedFlag : 0));
-    putLe16(block, l.columnFixedOffsetAt(), quint32(column.fixed ? column.fixedOffset : 0));
-    putLe16(block, l.columnLengthAt(), quint32(column.length));
-    return block;
-}
-
-QByteArray tableDefinition(const TableLayout& table, int rowCount, quint32 ownedMap,
-                           quint32 freeMap,
-                           const std::map<int, std::pair<quint32, quint32>>& longMaps) {
-    const PageLayout& l = jet4Layout;
-    const int columnCount = int(table.columns.size());
-    QByteArray def(l.tdefRealIndexEntries(), '\0');
-    def[0] = char(PageLayout::tableDefinitionPageType);
-    def[1] = char(PageLayout::pageMarker);
-    putLe32(def, PageLayout::tdefTableNumber, PageLayout::tableNumberMagic);
-    putLe32(def, l.tdefRowCount(), quint32(rowCount));
-    def[PageLayout::tdefAutoNumberEnabled] = 0x01;
-    def[l.tdefTableType()] =
-        char(table.system ? PageLayout::systemTableType : PageLayout::userTableType);
-    putLe16(def, l.tdefMaxColumns(), quint32(columnCount));
-    putLe16(def, l.tdefVarColumns(), quint32(table.variableColumnCount));
-    putLe16(def, l.tdefColumnCount(), quint32(columnCount));
-    putLe32(def, l.tdefUsageMap(), ownedMap);
-    putLe32(def, l.tdefFreeSpaceMap(), freeMap);
-
-    for (const ColumnLayout& column : table.columns)
-        def.append(columnBlock(column));
-    for (const ColumnLayout& column : table.columns)
-        appendName(def, column.name);
-    for (const auto& [number, maps] : longMaps) {
-        QByteArray entry(PageLayout::longValueMapEntrySize, '\0');
-        putLe16(entry, 0, quint32(number));
-        putLe32(entry, 2, maps.first);
-        putLe32(entry, 6, maps.second);
-        def.append(entry);
-    }
-    QByteArray end(2, '\0');
-    putLe16(end, 0, PageLayout::longValueMapsEnd);
-    def.append(end);
-
-    if (def.size() > l.pageSize)
-        throw Error(Error::Kind::Format,
-                    QStringLiteral("表“%1”的列太多或列名太长，表定义放不进一页。")
-                        .arg(table.name)
-                        .toStdString());
-    putLe32(def, PageLayout::tdefLength, quint32(def.size()));
-    // Access counts a definition page's free space 8 bytes short.
-    putLe16(def, PageLayout::freeSpaceOffset, quint32(l.pageSize - def.size() - 8));
-    def.append(QByteArray(l.pageSize - def.size(), '\0'));
-    return def;
-}
-
 } // namespace
 
-TableLayout layoutTable(const QString& name, bool system, const std::vector<ColumnSpec>& columns) {
+TableLayout layoutTable(const QString& name, bool system, const std::vector<ColumnSpec>& columns,
+                        const std::vector<IndexSpec>& indexes) {
     TableLayout table;
     table.name = name;
     table.system = system;
+    table.indexes = indexes;
     int variableBefore = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnSpec& wanted = columns[i];
@@ -326,7 +274,14 @@ TableLayout layoutTable(const QString& name, bool system, const std::vector<Colu
         column.name = wanted.name;
         column.type = wanted.type;
         column.number = int(i);
+        column.extraFlags = wanted.extraFlags;
         switch (wanted.type) {
+        case ColumnType::Boolean:
+            column.length = 1; // kept in the null mask, not in the fixed area
+            break;
+        case ColumnType::Byte:
+            column.length = 1;
+            break;
         case ColumnType::LongInteger:
             column.length = 4;
             break;
@@ -363,7 +318,9 @@ TableLayout layoutTable(const QString& name, bool system, const std::vector<Colu
                     .arg(name, wanted.name)
                     .toStdString());
         }
-        if (column.fixed) {
+        if (column.type == ColumnType::Boolean) {
+            column.varIndex = variableBefore;
+        } else if (column.fixed) {
             column.fixedOffset = table.fixedAreaSize;
             column.varIndex = variableBefore;
             table.fixedAreaSize += column.length;
@@ -389,6 +346,7 @@ void writeTable(PageStore& store, quint32 definitionPage, const TableLayout& tab
         encoded.push_back(encodeRow(store, table, longColumns, rows[i], int(i)));
 
     std::vector<quint32> dataPages;
+    std::vector<quint32> addresses;
     dataPages.push_back(store.allocate());
     initDataPage(store.page(dataPages.back()), definitionPage);
     for (const QByteArray& row : encoded) {
@@ -396,21 +354,29 @@ void writeTable(PageStore& store, quint32 definitionPage, const TableLayout& tab
             dataPages.push_back(store.allocate());
             initDataPage(store.page(dataPages.back()), definitionPage);
         }
-        dataPageAddRow(store.page(dataPages.back()), row);
+        const int number = dataPageAddRow(store.page(dataPages.back()), row);
+        addresses.push_back(rowAddress(dataPages.back(), number));
     }
 
+    std::vector<WrittenIndex> trees;
+    for (const IndexSpec& index : table.indexes)
+        trees.push_back(
+            writeIndexTree(store, definitionPage, indexEntries(table, index, rows, addresses)));
+
     UsageMapPages maps(store);
-    const quint32 ownedMap = maps.add(usageMapRow(dataPages, store));
-    const quint32 freeMap = maps.add(usageMapRow(pagesWithRoom(store, dataPages), store));
-    std::map<int, std::pair<quint32, quint32>> longMaps;
+    DefinitionPlaces places;
+    places.rowCount = int(rows.size());
+    places.ownedMap = maps.add(usageMapRow(dataPages, store));
+    places.freeMap = maps.add(usageMapRow(pagesWithRoom(store, dataPages), store));
     for (auto& [number, column] : longColumns) {
         const quint32 owned = maps.add(usageMapRow(column.pages, store));
         const quint32 free = maps.add(usageMapRow(pagesWithRoom(store, column.pages), store));
-        longMaps[number] = {owned, free};
+        places.longValueMaps[number] = {owned, free};
     }
+    for (const WrittenIndex& tree : trees)
+        places.indexes.push_back({tree.rootPage, maps.add(usageMapRow(tree.pages, store))});
 
-    store.page(definitionPage) =
-        tableDefinition(table, int(rows.size()), ownedMap, freeMap, longMaps);
+    store.page(definitionPage) = tableDefinitionPage(table, places);
 }
 
 } // namespace jet::writer

@@ -70,23 +70,23 @@ void TestIndexPages::keysCompareAsTheValues_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<Value>("smaller");
     QTest::addColumn<Value>("larger");
-    QTest::newRow("null before the least long") << int(ColumnType::LongInteger) << Value()
-                                                << Value::integer(-2147483648LL);
+    QTest::newRow("null before the least long")
+        << int(ColumnType::LongInteger) << Value() << Value::integer(-2147483648LL);
     QTest::newRow("negative before zero")
         << int(ColumnType::LongInteger) << Value::integer(-1) << Value::integer(0);
     QTest::newRow("255 before 256")
         << int(ColumnType::LongInteger) << Value::integer(255) << Value::integer(256);
-    QTest::newRow("integer sign")
-        << int(ColumnType::Integer) << Value::integer(-32768) << Value::integer(32767);
+    QTest::newRow("integer sign") << int(ColumnType::Integer) << Value::integer(-32768)
+                                  << Value::integer(32767);
     QTest::newRow("byte") << int(ColumnType::Byte) << Value::integer(9) << Value::integer(200);
     QTest::newRow("prefix first") << int(ColumnType::Text) << Value::text(QStringLiteral("Form"))
                                   << Value::text(QStringLiteral("Forms"));
-    QTest::newRow("digits before letters") << int(ColumnType::Text)
-                                           << Value::text(QStringLiteral("Z9"))
-                                           << Value::text(QStringLiteral("ZA"));
-    QTest::newRow("punctuation before letters") << int(ColumnType::Text)
-                                                << Value::text(QStringLiteral("a_"))
-                                                << Value::text(QStringLiteral("az"));
+    QTest::newRow("digits before letters")
+        << int(ColumnType::Text) << Value::text(QStringLiteral("Z9"))
+        << Value::text(QStringLiteral("ZA"));
+    QTest::newRow("punctuation before letters")
+        << int(ColumnType::Text) << Value::text(QStringLiteral("a_"))
+        << Value::text(QStringLiteral("az"));
 }
 
 void TestIndexPages::keysCompareAsTheValues() {
@@ -106,8 +106,8 @@ void TestIndexPages::keysAsAccessWritesThem_data() {
     // Bytes as they stand in the index pages of an Access-made catalog.
     QTest::newRow("root container id")
         << int(ColumnType::LongInteger) << Value::integer(0x0f000000) << hex("7f8f000000");
-    QTest::newRow("least long") << int(ColumnType::LongInteger)
-                                << Value::integer(-2147483648LL) << hex("7f00000000");
+    QTest::newRow("least long") << int(ColumnType::LongInteger) << Value::integer(-2147483648LL)
+                                << hex("7f00000000");
     QTest::newRow("MSysACEs") << int(ColumnType::Text) << Value::text(QStringLiteral("MSysACEs"))
                               << hex("7f606b766b4a4d516b0100");
     QTest::newRow("digits and underscore")
@@ -141,8 +141,7 @@ void TestIndexPages::accessMadeCatalogIndexReadsBackAndEncodesAlike() {
     if (path.isEmpty())
         QSKIP("The Access-made sample files are not here.");
     const QByteArray file = support::fileBytes(path);
-    const std::vector<QJsonObject> rows =
-        support::mdbJsonRows(path, QStringLiteral("MSysObjects"));
+    const std::vector<QJsonObject> rows = support::mdbJsonRows(path, QStringLiteral("MSysObjects"));
     QCOMPARE(rows.size(), size_t(25));
 
     for (quint32 number : {7u, 8u}) {
@@ -154,8 +153,8 @@ void TestIndexPages::accessMadeCatalogIndexReadsBackAndEncodesAlike() {
         QCOMPARE(encodeIndexPage(page, 4096), bytes);
         std::vector<QByteArray> keys;
         for (const QJsonObject& row : rows) {
-            const auto id = columnKey(ColumnType::LongInteger,
-                                      Value::integer(row.value("Id").toInteger()));
+            const auto id =
+                columnKey(ColumnType::LongInteger, Value::integer(row.value("Id").toInteger()));
             const auto parent = columnKey(ColumnType::LongInteger,
                                           Value::integer(row.value("ParentId").toInteger()));
             const auto name =

@@ -389,10 +389,16 @@ void TestWriter::pagesAndUsageMaps() {
             if (table.name == it.key())
                 QCOMPARE(rowCount, quint32(table.rows.size()));
 
-        // Usage maps of the long value columns follow the column names.
+        // Usage maps of the long value columns follow the column names and
+        // the index descriptions.
         const int columnCount = int(u16(tdef, 45));
-        int at = 63 + 25 * columnCount;
+        const int logicalIndexes = int(u32(tdef, 47));
+        const int realIndexes = int(u32(tdef, 51));
+        int at = 63 + 12 * realIndexes + 25 * columnCount;
         for (int c = 0; c < columnCount; ++c)
+            at += 2 + int(u16(tdef, at));
+        at += 52 * realIndexes + 28 * logicalIndexes;
+        for (int i = 0; i < logicalIndexes; ++i)
             at += 2 + int(u16(tdef, at));
         while (u16(tdef, at) != 0xffff) {
             longValuePagesInMaps += mapPages(file, rowAt(file, u32(tdef, at + 2)));
@@ -520,14 +526,22 @@ void TestWriter::refusesBadInput_data() {
     QTest::newRow("two tables of one name")
         << std::vector<TableDefinition>{userTable(false), userTable(true)} << QString() << format;
 
-    TableDefinition system = userTable(false);
-    system.name = QStringLiteral("msysobjects");
-    QTest::newRow("table named like the catalog")
-        << std::vector<TableDefinition>{system} << QString() << format;
+    for (const QString& systemName :
+         {QStringLiteral("msysobjects"), QStringLiteral("MSYSACES"), QStringLiteral("MSysQueries"),
+          QStringLiteral("msysrelationships")}) {
+        TableDefinition system = userTable(false);
+        system.name = systemName;
+        QTest::newRow(
+            qPrintable(QStringLiteral("table named like system table %1").arg(systemName)))
+            << std::vector<TableDefinition>{system} << QString() << format;
+    }
 
+    // Besides the characters no table name may have: those the catalog's
+    // name index cannot key here.
     for (const QString& name :
          {QString(), QStringLiteral(" lead"), QStringLiteral("a.b"), QStringLiteral("a[b]"),
-          QStringLiteral("tab\there"), QString(65, QLatin1Char('n'))}) {
+          QStringLiteral("tab\there"), QString(65, QLatin1Char('n')), QStringLiteral("题库"),
+          QStringLiteral("a-b"), QStringLiteral("it's")}) {
         TableDefinition badName = userTable(false);
         badName.name = name;
         QTest::newRow(qPrintable(QStringLiteral("table name \"%1\"").arg(name.left(10))))
