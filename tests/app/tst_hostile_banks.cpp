@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -133,6 +134,48 @@ int dataPageOf(const QByteArray& bank, const QString& column) {
                 return p;
     }
     return -1;
+}
+
+// Pages only other engines read: the system tables besides the catalog
+// MSysObjects (their definitions, rows and usage maps), every index page,
+// and the catalog's own long values (the database properties, written before
+// the catalog's rows). Our program reads tables row by row through the
+// catalog and never needs them.
+std::set<int> pagesOnlyOtherEnginesRead(const QByteArray& bank) {
+    constexpr int catalogDefinition = 2;
+    const int pages = int(bank.size() / kPage);
+    std::set<int> others;
+    std::map<int, std::set<int>> mapUsers; // usage-map page -> definitions naming it
+    int firstCatalogRows = pages;
+    for (int p = 1; p < pages; ++p) {
+        const int type = pageType(bank, p);
+        if (type == kDefinitionPage) {
+            if (p != catalogDefinition && quint8(bank[p * kPage + 40]) == 0x53)
+                others.insert(p);
+            for (int field : {55, 59})
+                mapUsers[int(le32(bank, p * kPage + field) >> 8)].insert(p);
+        } else if (type == 0x03 || type == 0x04) {
+            others.insert(p);
+        } else if (type == kDataPage && !isLongValuePage(bank, p) &&
+                   le32(bank, p * kPage + 4) == quint32(catalogDefinition)) {
+            firstCatalogRows = std::min(firstCatalogRows, p);
+        }
+    }
+    for (int p = 1; p < pages; ++p) {
+        if (pageType(bank, p) != kDataPage)
+            continue;
+        if (isLongValuePage(bank, p)) {
+            if (p < firstCatalogRows)
+                others.insert(p);
+        } else if (others.count(int(le32(bank, p * kPage + 4)))) {
+            others.insert(p);
+        } else if (mapUsers.count(p) &&
+                   std::all_of(mapUsers[p].begin(), mapUsers[p].end(),
+                               [&others](int user) { return others.count(user) > 0; })) {
+            others.insert(p);
+        }
+    }
+    return others;
 }
 
 bool isCjk(QChar c) {
@@ -328,14 +371,15 @@ void TestHostileBanks::wrongPageType_data() {
                 QTest::addRow("page %d as type %d", page, type) << page << type;
 }
 
-// Every page of our banks but the database-wide usage map on page 1 (which no
-// reader needs) is in use, so a page of the wrong kind shows a box.
+// Every page the program reads (all but the database-wide usage map on page
+// 1 and the pages only other engines read) is in use, so a page of the wrong
+// kind shows a box; on the others the program must still run soundly.
 void TestHostileBanks::wrongPageType() {
     QFETCH(int, page);
     QFETCH(int, type);
     QByteArray bytes = pristine_;
     bytes[page * kPage] = char(type);
-    runDamaged(bytes, page != 1);
+    runDamaged(bytes, page != 1 && pagesOnlyOtherEnginesRead(pristine_).count(page) == 0);
 }
 
 void TestHostileBanks::craftedDamage_data() {
@@ -404,8 +448,9 @@ void TestHostileBanks::craftedDamage_data() {
         return false;
     });
     QTest::newRow("long-value row offset past the page end") << Damage([](QByteArray& bank) {
+        const std::set<int> others = pagesOnlyOtherEnginesRead(bank);
         for (int p = 1; p < bank.size() / kPage; ++p)
-            if (isLongValuePage(bank, p)) {
+            if (isLongValuePage(bank, p) && others.count(p) == 0) {
                 putLe16(bank, p * kPage + 14, 0x1ff0);
                 return true;
             }
