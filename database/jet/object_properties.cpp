@@ -58,8 +58,7 @@ QByteArray encodeObjectProperties(const std::vector<ObjectProperty>& properties)
         putLe16(entry, 6, quint32(value.size()));
         values += entry + value;
     }
-    return QByteArray(magic, 4) + chunk(nameChunkType, names) +
-           chunk(objectValueChunkType, values);
+    return QByteArray(magic, 4) + chunk(nameChunkType, names) + chunk(objectValueChunkType, values);
 }
 
 } // namespace jet::detail

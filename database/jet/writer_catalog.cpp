@@ -32,9 +32,9 @@ constexpr qint64 systemObjectFlag = qint32(0x80000000u);
 
 // Security ids as the Access-made file stores them (Jet keeps them in a
 // form of its own; the names are what the rights given to them show).
-const QByteArray engineSid = QByteArray::fromHex("7367"); // owns what the engine makes
-const QByteArray adminSid = QByteArray::fromHex("7265");  // the default user "Admin"
-const QByteArray usersSid = QByteArray::fromHex("7365");  // the group "Users"
+const QByteArray engineSid = QByteArray::fromHex("7367");  // owns what the engine makes
+const QByteArray adminSid = QByteArray::fromHex("7265");   // the default user "Admin"
+const QByteArray usersSid = QByteArray::fromHex("7365");   // the group "Users"
 const QByteArray creatorSid = QByteArray::fromHex("7360"); // rights inherited by new objects
 const QByteArray adminsSid = QByteArray::fromHex(          // the group "Admins"
     "70BF8CBAF78F0F0DAECF9E4B8973F774992E182B5E0A7EAA308564ECAEEFF622A15B6F1977F67DE8E5FE7BA452"
@@ -176,39 +176,89 @@ QByteArray databaseProperties() {
     });
 }
 
-const std::array<const char*, 6> numberedContainers = {
-    "DataAccessPages", "Forms", "Modules", "Reports", "Scripts", "SysRel"};
+const std::array<const char*, 6> numberedContainers = {"DataAccessPages", "Forms",   "Modules",
+                                                       "Reports",         "Scripts", "SysRel"};
 
 std::vector<CatalogObject> catalogObjects(const std::vector<CatalogTable>& userTables) {
     std::vector<CatalogObject> objects = {
-        {tablesContainerId, rootContainerId, QStringLiteral("Tables"), containerType, engineSid,
-         systemObjectFlag, {}},
-        {databasesContainerId, rootContainerId, QStringLiteral("Databases"), containerType,
-         engineSid, systemObjectFlag, {}},
-        {relationshipsContainerId, rootContainerId, QStringLiteral("Relationships"),
-         containerType, engineSid, systemObjectFlag, {}},
+        {tablesContainerId,
+         rootContainerId,
+         QStringLiteral("Tables"),
+         containerType,
+         engineSid,
+         systemObjectFlag,
+         {}},
+        {databasesContainerId,
+         rootContainerId,
+         QStringLiteral("Databases"),
+         containerType,
+         engineSid,
+         systemObjectFlag,
+         {}},
+        {relationshipsContainerId,
+         rootContainerId,
+         QStringLiteral("Relationships"),
+         containerType,
+         engineSid,
+         systemObjectFlag,
+         {}},
         {databaseObjectId, databasesContainerId, QStringLiteral("MSysDb"), databaseType, adminSid,
          systemObjectFlag, databaseProperties()},
-        {catalogPage, tablesContainerId, QStringLiteral("MSysObjects"), tableType, engineSid,
-         systemObjectFlag, {}},
-        {accessControlPage, tablesContainerId, QStringLiteral("MSysACEs"), tableType, engineSid,
-         systemObjectFlag, {}},
-        {queriesPage, tablesContainerId, QStringLiteral("MSysQueries"), tableType, engineSid,
-         systemObjectFlag, {}},
-        {relationshipsPage, tablesContainerId, QStringLiteral("MSysRelationships"), tableType,
-         engineSid, systemObjectFlag, {}},
+        {catalogPage,
+         tablesContainerId,
+         QStringLiteral("MSysObjects"),
+         tableType,
+         engineSid,
+         systemObjectFlag,
+         {}},
+        {accessControlPage,
+         tablesContainerId,
+         QStringLiteral("MSysACEs"),
+         tableType,
+         engineSid,
+         systemObjectFlag,
+         {}},
+        {queriesPage,
+         tablesContainerId,
+         QStringLiteral("MSysQueries"),
+         tableType,
+         engineSid,
+         systemObjectFlag,
+         {}},
+        {relationshipsPage,
+         tablesContainerId,
+         QStringLiteral("MSysRelationships"),
+         tableType,
+         engineSid,
+         systemObjectFlag,
+         {}},
     };
     qint64 id = firstNumberedObjectId;
     for (const char* name : numberedContainers)
-        objects.push_back({id++, rootContainerId, QLatin1String(name), containerType, adminSid, 0,
-                           {}});
-    objects.push_back({id++, databasesContainerId, QStringLiteral("SummaryInfo"), propertySetType,
-                       adminSid, 0, {}});
-    objects.push_back({id++, databasesContainerId, QStringLiteral("UserDefined"), propertySetType,
-                       adminSid, 0, {}});
+        objects.push_back(
+            {id++, rootContainerId, QLatin1String(name), containerType, adminSid, 0, {}});
+    objects.push_back({id++,
+                       databasesContainerId,
+                       QStringLiteral("SummaryInfo"),
+                       propertySetType,
+                       adminSid,
+                       0,
+                       {}});
+    objects.push_back({id++,
+                       databasesContainerId,
+                       QStringLiteral("UserDefined"),
+                       propertySetType,
+                       adminSid,
+                       0,
+                       {}});
     for (const CatalogTable& table : userTables)
-        objects.push_back({qint64(table.definitionPage), tablesContainerId, table.name, tableType,
-                           adminSid, 0, {}});
+        objects.push_back({qint64(table.definitionPage),
+                           tablesContainerId,
+                           table.name,
+                           tableType,
+                           adminSid,
+                           0,
+                           {}});
     return objects;
 }
 

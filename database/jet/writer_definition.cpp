@@ -23,8 +23,7 @@ QByteArray lengthAndName(const QString& name) {
 }
 
 // Access lists the columns and indexes of its own system tables by name.
-template <typename T>
-std::vector<const T*> listed(const std::vector<T>& items, bool byName) {
+template <typename T> std::vector<const T*> listed(const std::vector<T>& items, bool byName) {
     std::vector<const T*> out;
     for (const T& item : items)
         out.push_back(&item);

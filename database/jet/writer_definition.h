@@ -23,7 +23,7 @@ struct DefinitionPlaces {
     quint32 ownedMap = 0; // addresses of the table's usage maps
     quint32 freeMap = 0;
     std::map<int, std::pair<quint32, quint32>> longValueMaps; // column -> owned, free
-    std::vector<WrittenIndexPlace> indexes;                    // as table.indexes
+    std::vector<WrittenIndexPlace> indexes;                   // as table.indexes
 };
 
 // Throws jet::Error when the definition does not fit one page.

@@ -172,7 +172,8 @@ void TestCatalog::objectsAsAccessMakesThem() {
 }
 
 void TestCatalog::rightsAsAccessGivesThem() {
-    const std::vector<QJsonObject> access = support::mdbJsonRows(access_, QStringLiteral("MSysACEs"));
+    const std::vector<QJsonObject> access =
+        support::mdbJsonRows(access_, QStringLiteral("MSysACEs"));
     const std::vector<QJsonObject> ours = support::mdbJsonRows(ours_, QStringLiteral("MSysACEs"));
     const QMap<QString, QJsonObject> accessObjects =
         byName(support::mdbJsonRows(access_, QStringLiteral("MSysObjects")));
@@ -207,16 +208,17 @@ void TestCatalog::systemTablesDefinedAsAccessDefinesThem() {
         byName(support::mdbJsonRows(access_, QStringLiteral("MSysObjects")));
     const QMap<QString, QJsonObject> ourObjects =
         byName(support::mdbJsonRows(ours_, QStringLiteral("MSysObjects")));
-    const quint32 accessPage = quint32(accessObjects[table].value(QStringLiteral("Id")).toInteger());
+    const quint32 accessPage =
+        quint32(accessObjects[table].value(QStringLiteral("Id")).toInteger());
     const quint32 ourPage = quint32(ourObjects[table].value(QStringLiteral("Id")).toInteger());
     QCOMPARE(definitionWithoutPlaces(support::fileBytes(ours_), ourPage).toHex(),
              definitionWithoutPlaces(support::fileBytes(access_), accessPage).toHex());
 }
 
 void TestCatalog::databasePropertiesAsAccessWritesThem() {
-    for (const QString& name :
-         {QStringLiteral("AccessVersion"), QStringLiteral("Build"),
-          QStringLiteral("Track Name AutoCorrect Info"), QStringLiteral("Perform Name AutoCorrect")})
+    for (const QString& name : {QStringLiteral("AccessVersion"), QStringLiteral("Build"),
+                                QStringLiteral("Track Name AutoCorrect Info"),
+                                QStringLiteral("Perform Name AutoCorrect")})
         QCOMPARE(databaseProperty(ours_, name), databaseProperty(access_, name));
 }
 
