@@ -4,7 +4,9 @@
 #include "error.h"
 #include "file_lock.h"
 #include "header.h"
+#include "journal.h"
 #include "mdb_reader.h"
+#include "page_batch.h"
 #include "page_file.h"
 #include "row_update.h"
 #include "table_definition.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace jet {
 
@@ -77,6 +80,35 @@ MdbReader::CatalogTable findTable(MdbReader& reader, const QString& name) {
     throw Error(Error::Kind::NotFound, "数据库中没有名为" + quoted(name) + "的表。");
 }
 
+// The file opened for reading under the shared lock. A journal beside it
+// (a write that never finished) is first rolled back under the exclusive
+// lock, which is then kept for the reading.
+class ReadAccess {
+public:
+    ReadAccess(const QString& path, const FileHeader& header) {
+        file_.emplace(path, PageFile::Access::Read, header.pageSize, header.encodingKey);
+        lock_.emplace(file_->descriptor(), FileLock::Kind::Shared);
+        if (!journalExists(path))
+            return;
+        lock_.reset();
+        file_.reset();
+        try {
+            file_.emplace(path, PageFile::Access::ReadWrite, header.pageSize, header.encodingKey);
+        } catch (const Error&) {
+            throw Error(Error::Kind::File, "数据库文件上次的写入没有完成，恢复它需要写入文件，"
+                                           "但文件不能以写入方式打开。");
+        }
+        lock_.emplace(file_->descriptor(), FileLock::Kind::Exclusive);
+        recoverFromJournal(*file_, path);
+    }
+
+    const PageFile& file() const { return *file_; }
+
+private:
+    std::optional<PageFile> file_;
+    std::optional<FileLock> lock_;
+};
+
 } // namespace
 
 int Table::columnIndex(const QString& columnName) const {
@@ -116,10 +148,8 @@ std::unique_ptr<Database> Database::open(const QString& path, Mode mode, const Q
     impl->password = password;
 
     {
-        PageFile file(impl->path, PageFile::Access::Read, impl->header.pageSize,
-                      impl->header.encodingKey);
-        FileLock lock(file.descriptor(), FileLock::Kind::Shared);
-        checkCatalog(file, layoutOf(impl->header));
+        const ReadAccess access(impl->path, impl->header);
+        checkCatalog(access.file(), layoutOf(impl->header));
         MdbReader reader(impl->path);
         reader.tables();
     }
@@ -144,9 +174,8 @@ bool Database::isJet4() const {
 
 QStringList Database::tableNames() const {
     const FileHeader header = d->currentHeader();
-    PageFile file(d->path, PageFile::Access::Read, header.pageSize, header.encodingKey);
-    FileLock lock(file.descriptor(), FileLock::Kind::Shared);
-    checkCatalog(file, layoutOf(header));
+    const ReadAccess access(d->path, header);
+    checkCatalog(access.file(), layoutOf(header));
     MdbReader reader(d->path);
     QStringList names;
     for (const MdbReader::CatalogTable& t : reader.tables())
@@ -158,8 +187,8 @@ QStringList Database::tableNames() const {
 Table Database::readTable(const QString& name) const {
     const FileHeader header = d->currentHeader();
     const PageLayout layout = layoutOf(header);
-    PageFile file(d->path, PageFile::Access::Read, header.pageSize, header.encodingKey);
-    FileLock lock(file.descriptor(), FileLock::Kind::Shared);
+    const ReadAccess access(d->path, header);
+    const PageFile& file = access.file();
     checkCatalog(file, layout);
     MdbReader reader(d->path);
     const MdbReader::CatalogTable entry = findTable(reader, name);
@@ -168,6 +197,7 @@ Table Database::readTable(const QString& name) const {
 
     Table table;
     table.name = entry.name;
+    table.recordedRowCount = stored.rowCount;
     for (const StoredColumn& c : stored.columns) {
         Column column;
         column.name = c.name;
@@ -183,13 +213,17 @@ Table Database::readTable(const QString& name) const {
 
 namespace {
 
-// Opens the file for writing and takes the exclusive lock; then finds the
-// table through the catalog and reads its definition with our own parser.
+// Opens the file for writing and takes the exclusive lock, rolling back a
+// write that never finished; then finds the table through the catalog and
+// reads its definition with our own parser. Every page the write changes
+// goes through batch(), committed at the end.
 class WriteSession {
 public:
     WriteSession(const QString& path, const FileHeader& header, const QString& tableName)
         : file_(path, PageFile::Access::ReadWrite, header.pageSize, header.encodingKey),
           lock_(file_.descriptor(), FileLock::Kind::Exclusive) {
+        recoverFromJournal(file_, path);
+        batch_.emplace(file_, path);
         layout_.jet4 = header.version >= 1;
         layout_.pageSize = header.pageSize;
         if (!layout_.jet4)
@@ -201,6 +235,7 @@ public:
     }
 
     PageFile& file() { return file_; }
+    PageBatch& batch() { return *batch_; }
     const StoredTable& table() const { return table_; }
     const PageLayout& layout() const { return layout_; }
 
@@ -217,44 +252,11 @@ public:
 private:
     PageFile file_;
     FileLock lock_;
+    std::optional<PageBatch> batch_;
     PageLayout layout_;
     MdbReader::CatalogTable entry_;
     StoredTable table_;
 };
-
-struct PageChange {
-    quint32 number;
-    QByteArray before;
-    QByteArray after;
-};
-
-// Writes the pages in turn, each flushed before the next. When a write or a
-// flush fails (possibly after part of a page went out), the pages are put
-// back as they were, as far as the system lets us, and the failure stands:
-// a save reported as failed must not leave part of its change behind.
-void writeOrRestore(PageFile& file, const std::vector<PageChange>& changes) {
-    size_t reached = 0;
-    try {
-        for (; reached < changes.size(); ++reached) {
-            file.writePage(changes[reached].number, changes[reached].after);
-            file.sync();
-        }
-    } catch (const Error&) {
-        for (size_t i = std::min(reached + 1, changes.size()); i-- > 0;) {
-            try {
-                file.writePage(changes[i].number, changes[i].before);
-            } catch (const Error&) {
-                // Keep putting back the others; the first failure is reported.
-            }
-        }
-        try {
-            file.sync();
-        } catch (const Error&) {
-            // As above: the first failure is the one reported.
-        }
-        throw;
-    }
-}
 
 } // namespace
 
@@ -272,10 +274,10 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
     if (row.page == 0 || row.page >= session.file().pageCount())
         refuse("行的位置超出了数据库文件");
 
-    const QByteArray before = session.file().readPage(row.page);
-    DataPage page(before, session.layout(), session.table().firstPage);
+    DataPage page(session.batch().page(row.page), session.layout(), session.table().firstPage);
     setIntegerInRow(page, row.slot, session.table(), column, value);
-    writeOrRestore(session.file(), {{row.page, before, page.bytes()}});
+    session.batch().put(row.page, page.bytes());
+    session.batch().commit();
 }
 
 RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
@@ -303,11 +305,11 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
         if (!page.addRow(row, &slot))
             continue;
 
-        const QByteArray definitionBefore = session.file().readPage(table.firstPage);
-        QByteArray definition = definitionBefore;
+        QByteArray definition = session.batch().page(table.firstPage);
         putLe32(definition, session.layout().tdefRowCount(), table.rowCount + 1);
-        writeOrRestore(session.file(), {{number, bytes, page.bytes()},
-                                        {table.firstPage, definitionBefore, definition}});
+        session.batch().put(number, page.bytes());
+        session.batch().put(table.firstPage, definition);
+        session.batch().commit();
         RowLocation location;
         location.page = number;
         location.slot = slot;

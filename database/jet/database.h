@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,7 +34,8 @@ struct Row {
 struct Table {
     QString name;
     std::vector<Column> columns;
-    std::vector<Row> rows; // storage order, deleted rows skipped
+    std::vector<Row> rows;        // storage order, deleted rows skipped
+    quint32 recordedRowCount = 0; // the row count the table's definition keeps
 
     int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
 };
@@ -44,8 +46,17 @@ struct Table {
 // by other processes are seen. Writing is our own page-level code, done under
 // an advisory lock, flushed to disk before it reports success, and refused
 // (file left byte for byte as it was) whenever it cannot be done exactly.
+// A write that changes several pages goes through a rollback journal beside
+// the file, so that a crash leaves all of its changes or none; a journal
+// left by a crash is rolled back before the file is read or written again.
+// Another program's lock is waited for at most lockWait, then the call
+// throws jet::Error(Locked).
 class Database {
 public:
+    // How long a read or a write waits for another program's lock (3 s
+    // unless set). Applies to every database of the process.
+    static void setLockWait(std::chrono::milliseconds wait);
+
     enum class Mode { ReadOnly, Update };
 
     // Opens and checks the file. The password is compared with the one kept

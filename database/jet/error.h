@@ -15,6 +15,7 @@ public:
         Password, // the database password does not match
         Refused,  // a write that cannot be done exactly in place
         NotFound, // no such table, column or row
+        Locked,   // another program held the file's lock longer than we wait
     };
     Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     Kind kind() const { return kind_; }

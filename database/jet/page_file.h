@@ -33,6 +33,15 @@ public:
     quint32 readPages(quint32 first, quint32 count, char* into) const;
     // One positioned write of the whole page; throws jet::Error(File).
     void writePage(quint32 number, const QByteArray& page);
+
+    // Pages as the file stores them (encoded where the header asks for it),
+    // for saving and putting back images of pages byte for byte.
+    QByteArray storedForm(quint32 number, const QByteArray& page) const;
+    QByteArray readStoredPage(quint32 number) const;
+    void writeStoredPage(quint32 number, const QByteArray& stored);
+
+    qint64 size() const; // bytes; throws jet::Error(File)
+    void truncate(qint64 length);
     // Flushes written pages to the disk; throws jet::Error(File).
     void sync();
 
