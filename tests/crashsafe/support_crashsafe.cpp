@@ -98,6 +98,15 @@ BankState readBank(const QString& path) {
         query.open();
         state.progressRow = query.recordCount() > 0;
         state.progress = questionbank::readProgress(*connection);
+        const auto db = jet::Database::open(path, jet::Database::Mode::ReadOnly, password());
+        for (const QString& name : db->tableNames()) {
+            const jet::Table table = db->readTable(name);
+            if (table.recordedRowCount != table.rows.size())
+                state.rowCountMismatch += QStringLiteral("%1: %2 recorded, %3 rows; ")
+                                              .arg(name)
+                                              .arg(table.recordedRowCount)
+                                              .arg(table.rows.size());
+        }
     } catch (const std::exception& e) {
         state.error = QString::fromUtf8(e.what());
     }

@@ -26,6 +26,7 @@ struct BankState {
     QString version;                // VersionInfo by the version select
     std::optional<qint32> progress; // CompleteNum of the first UserInfo row
     bool progressRow = false;       // UserInfo has a row
+    QString rowCountMismatch;       // a table whose recorded row count is not its rows'
 };
 BankState readBank(const QString& path);
 

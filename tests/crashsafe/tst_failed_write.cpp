@@ -1,9 +1,11 @@
 // A page write that the system cuts short (here: a file-size limit that ends
 // inside the progress value) fails the save, and the file keeps the value it
-// had, not part of the new one.
+// had, not part of the new one. A first save (two pages) whose journal cannot
+// be written, or whose last page cannot, fails the same way.
 
 #include "support_crashsafe.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -46,6 +48,8 @@ class FailedWriteTest : public QObject {
 private slots:
     void writeCutShortKeepsTheOldValue_data();
     void writeCutShortKeepsTheOldValue();
+    void firstSaveCutShortAddsNothing_data();
+    void firstSaveCutShortAddsNothing();
 };
 
 void FailedWriteTest::writeCutShortKeepsTheOldValue_data() {
@@ -75,6 +79,49 @@ void FailedWriteTest::writeCutShortKeepsTheOldValue() {
     const BankState state = readBank(bank);
     QVERIFY2(state.error.isEmpty(), qPrintable(state.error));
     QCOMPARE(state.progress, std::optional<qint32>(kOld));
+}
+
+void FailedWriteTest::firstSaveCutShortAddsNothing_data() {
+    QTest::addColumn<bool>("journalFits"); // else the journal itself is cut short
+    QTest::newRow("journal cannot be written") << false;
+    QTest::newRow("last page cannot be written") << true;
+}
+
+void FailedWriteTest::firstSaveCutShortAddsNothing() {
+    QFETCH(bool, journalFits);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString bank = dir.filePath(QStringLiteral("data.dat"));
+    QString error = makeBank(bank, std::nullopt);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray before = lockedBytes(bank);
+
+    // Where the save writes: learnt on a copy.
+    const QString copy = dir.filePath(QStringLiteral("copy.dat"));
+    QVERIFY(QFile::copy(bank, copy));
+    error = storeProgress(copy, kNew);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray saved = lockedBytes(copy);
+    qint64 lastChange = -1;
+    for (qint64 i = 0; i < before.size(); ++i)
+        if (before[i] != saved[i])
+            lastChange = i;
+    QVERIFY(lastChange >= 0);
+    const qint64 lastPage = lastChange / 4096 * 4096;
+    QVERIFY2(lastPage > 20000, "the journal would not fit below the page");
+
+    {
+        FileSizeLimit limit(rlim_t(journalFits ? lastPage + 100 : 1000));
+        QVERIFY(limit.ok());
+        error = storeProgress(bank, kNew);
+    }
+    QVERIFY2(error.contains(QStringLiteral("无法保存到题库")), qPrintable(error));
+    const BankState state = readBank(bank);
+    QVERIFY2(state.error.isEmpty(), qPrintable(state.error));
+    QVERIFY(!state.progressRow);
+    QVERIFY2(state.rowCountMismatch.isEmpty(), qPrintable(state.rowCountMismatch));
+    QVERIFY(!QFile::exists(bank + QStringLiteral("-journal")));
+    QCOMPARE(lockedBytes(bank), before);
 }
 
 QTEST_MAIN(FailedWriteTest)

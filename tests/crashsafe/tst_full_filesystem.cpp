@@ -1,8 +1,10 @@
 // The bank on a file system that is full or read-only: a small tmpfs mounted
 // in a mount namespace of this test's own (skipped where the test may not
-// make one). Saving the progress writes pages that are already allocated, so
-// a full file system must not stop it; a read-only one gives the save box and
-// leaves the bank as it was.
+// make one). Changing the stored progress writes one page that is already
+// allocated, so a full file system or a read-only folder must not stop it.
+// Adding the progress row changes two pages and needs its journal beside the
+// bank: where that cannot be made (full, read-only folder) the save box shows
+// and the bank stays as it was; so does a read-only file system.
 
 #include "support_banks.h"
 
@@ -26,7 +28,7 @@ namespace {
 const QString kSaveFailed = QStringLiteral("提示|保存练习完成题目数量失败!");
 constexpr int kPageSize = 4096;
 
-enum class Condition { Full, ReadOnlyAtStart, ReadOnlyWhileRunning };
+enum class Condition { Full, ReadOnlyAtStart, ReadOnlyWhileRunning, ReadOnlyFolder };
 
 // A tmpfs of `size` bytes mounted on a folder for the object's lifetime.
 class SmallFileSystem {
@@ -41,6 +43,15 @@ public:
             ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
     }
     bool mounted() const { return mounted_; }
+    // The folder read-only, the file in it still writable (through a mount
+    // of its own, which a read-only mount of the folder does not change).
+    bool makeFolderReadOnly(const QString& writableFile) {
+        const QByteArray file = QFile::encodeName(writableFile);
+        const QByteArray folder = QFile::encodeName(folder_);
+        return ::mount(file.constData(), file.constData(), nullptr, MS_BIND, nullptr) == 0 &&
+               ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                       nullptr) == 0;
+    }
     bool remountReadOnly() {
         return ::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs",
                        MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -111,11 +122,15 @@ void FullFileSystemTest::saveOnFullOrReadOnlyFileSystem_data() {
         << Condition::ReadOnlyWhileRunning << true;
     QTest::newRow("read-only while running, row appended")
         << Condition::ReadOnlyWhileRunning << false;
+    QTest::newRow("read-only folder, row updated") << Condition::ReadOnlyFolder << true;
+    QTest::newRow("read-only folder, row appended") << Condition::ReadOnlyFolder << false;
 }
 
 void FullFileSystemTest::saveOnFullOrReadOnlyFileSystem() {
     QFETCH(Condition, condition);
     QFETCH(bool, progressRow);
+    const bool saved =
+        progressRow && (condition == Condition::Full || condition == Condition::ReadOnlyFolder);
     if (!whyNot_.isEmpty())
         QSKIP(qPrintable(whyNot_));
 
@@ -156,26 +171,26 @@ void FullFileSystemTest::saveOnFullOrReadOnlyFileSystem() {
         QCOMPARE(CurrentNumber, 6);
         if (condition == Condition::ReadOnlyWhileRunning)
             QVERIFY(fileSystem.remountReadOnly());
+        if (condition == Condition::ReadOnlyFolder)
+            QVERIFY(fileSystem.makeFolderReadOnly(bank));
         run.boxes().clear();
         w.BitBtn2->click();
         QCOMPARE(w.BitBtn2->text(), QStringLiteral("交    卷"));
-        if (condition == Condition::Full)
+        if (saved)
             QVERIFY2(run.boxes().empty(), qPrintable(run.describeBoxes()));
         else
             QCOMPARE(run.describeBoxes(), kSaveFailed);
     }
+    QVERIFY(!QFile::exists(bank + QStringLiteral("-journal")));
 
     const QByteArray after = bytesOf(bank);
     QCOMPARE(after.size(), before.size());
-    if (condition != Condition::Full) {
+    if (!saved) {
         QCOMPARE(after, before);
         return;
     }
-    // The data page holding the row changed, and for a new row the table's
-    // row count; nothing else.
-    const QList<int> pages = changedPages(before, after);
-    QVERIFY2(!pages.isEmpty() && pages.size() <= (progressRow ? 1 : 2),
-             qPrintable(QStringLiteral("%1 pages changed").arg(pages.size())));
+    // Only the data page holding the row changed.
+    QCOMPARE(changedPages(before, after).size(), 1);
     QCOMPARE(support::storedProgress(bank, support::defaultPassword()), std::optional<qint32>(6));
 }
 

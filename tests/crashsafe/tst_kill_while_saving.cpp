@@ -1,6 +1,9 @@
 // A saver killed (SIGKILL) at random moments while it stores the progress:
 // after every kill the bank opens, every table reads as before, the file is
-// byte for byte the bank holding either the old or the new value.
+// byte for byte the bank holding either the old or the new value. A first
+// save adds the progress row, which changes two pages (the row's data page
+// and the table's row count): a kill between them leaves a journal, which
+// the next reader rolls back, and the row counts always agree with the rows.
 //
 // CHENGXIU_KILLS sets the number of kills of the first case (default 1000);
 // the delays come from a fixed seed, so a run repeats the same schedule.
@@ -100,6 +103,7 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     int pendingAtKill = 0;
     int killedBeforeReady = 0;
     int savesSeen = 0;
+    int journalsLeft = 0;
     for (int round = 0; round < kills; ++round) {
         if (!rowExists) {
             QFile::remove(bank);
@@ -140,9 +144,15 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
         if (outcome.pending)
             ++pendingAtKill;
 
+        const QString journal = bank + QStringLiteral("-journal");
+        if (QFile::exists(journal))
+            ++journalsLeft;
         const BankState after = readBank(bank);
         const QString where = QStringLiteral("kill %1 after %2 us").arg(round).arg(delay);
         QVERIFY2(after.error.isEmpty(), qPrintable(where + QLatin1String(": ") + after.error));
+        QVERIFY2(!QFile::exists(journal), qPrintable(where + QLatin1String(": journal stayed")));
+        QVERIFY2(after.rowCountMismatch.isEmpty(),
+                 qPrintable(where + QLatin1String(": ") + after.rowCountMismatch));
         QVERIFY2(after.questions == before.questions, qPrintable(where));
         QVERIFY2(after.version == before.version, qPrintable(where));
 
@@ -166,10 +176,12 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
         stored = now;
     }
     qInfo("%d kills: %d during a save, %d before the saver was ready, %d after at least one "
-          "finished save",
-          kills, pendingAtKill, killedBeforeReady, savesSeen);
+          "finished save, %d left a journal",
+          kills, pendingAtKill, killedBeforeReady, savesSeen, journalsLeft);
     // The schedule must actually hit saves in progress for the test to mean anything.
     QVERIFY(pendingAtKill > kills / 10);
+    if (!rowExists) // the journal's window must be hit too
+        QVERIFY(journalsLeft > 0);
 }
 
 QTEST_MAIN(KillWhileSavingTest)

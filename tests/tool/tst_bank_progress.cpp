@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using ProgressRows = std::vector<std::pair<qint64, jet::Value>>;
 Q_DECLARE_METATYPE(ProgressRows)
@@ -106,6 +109,29 @@ private slots:
             QVERIFY(!run.errText().isEmpty());
         }
         QCOMPARE(readFile(bank), before);
+    }
+
+    // Another program holds the bank's lock and never lets go: storing and
+    // reading give up after a few seconds with exit code 1, saying why.
+    void lockedBankIsRefused() {
+        QTemporaryDir dir;
+        const QString bank = dir.filePath(QStringLiteral("data.dat"));
+        makeBank(bank, {questionTable(goodQuestions(2)), progressTable({})});
+        const QByteArray before = readFile(bank);
+        const int other = ::open(QFile::encodeName(bank).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        for (const QStringList& args :
+             {QStringList{"progress", bank, "8"}, QStringList{"progress", bank}}) {
+            const ToolRun run = runTool(args);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.errText().contains(QStringLiteral("被另一个程序锁定")),
+                     qPrintable(run.errText()));
+        }
+        ::close(other);
+        QCOMPARE(readFile(bank), before);
+        QCOMPARE(runTool({QStringLiteral("progress"), bank}).outText().trimmed(),
+                 QStringLiteral("(无)"));
     }
 };
 
