@@ -1,5 +1,6 @@
 #include "journal.h"
 
+#include "byte_order.h"
 #include "error.h"
 #include "file_io.h"
 #include "page_file.h"
@@ -23,18 +24,6 @@ constexpr int kHashedHeader = 32;
 constexpr int kRecordHead = 8;
 constexpr int kSectorSize = 512;
 constexpr qint64 kLargestJournal = qint64(64) << 20;
-
-void putLe32(QByteArray& b, int at, quint32 v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xff);
-}
-
-quint32 le32At(const QByteArray& b, qint64 at) {
-    quint32 v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= quint32(quint8(b[at + i])) << (8 * i);
-    return v;
-}
 
 qint64 recordSize(int pageSize) {
     return kRecordHead + 2 * qint64(pageSize);
@@ -77,11 +66,11 @@ struct Journal {
 // The journal's contents, or false when it is not complete.
 bool decode(const QByteArray& bytes, Journal* journal) {
     if (bytes.size() < kHeaderSize || !bytes.startsWith(QByteArray(kMagic, int(sizeof kMagic))) ||
-        le32At(bytes, 8) != kFormat)
+        le32(bytes, 8) != kFormat)
         return false;
-    journal->pageSize = int(le32At(bytes, 12));
-    journal->fileLength = qint64(le32At(bytes, 16)) | qint64(le32At(bytes, 20)) << 32;
-    const quint32 count = le32At(bytes, 24);
+    journal->pageSize = int(le32(bytes, 12));
+    journal->fileLength = qint64(le32(bytes, 16)) | qint64(le32(bytes, 20)) << 32;
+    const quint32 count = le32(bytes, 24);
     if ((journal->pageSize != 2048 && journal->pageSize != 4096) || journal->fileLength <= 0 ||
         journal->fileLength % journal->pageSize != 0 ||
         bytes.size() != kHeaderSize + qint64(count) * recordSize(journal->pageSize) ||
@@ -90,8 +79,8 @@ bool decode(const QByteArray& bytes, Journal* journal) {
     const int size = journal->pageSize;
     for (qint64 at = kHeaderSize; at < bytes.size(); at += recordSize(size)) {
         PageImages page;
-        page.number = le32At(bytes, at);
-        const bool existed = le32At(bytes, at + 4) == 1;
+        page.number = le32(bytes, int(at));
+        const bool existed = le32(bytes, int(at) + 4) == 1;
         if (existed != (qint64(page.number) * size < journal->fileLength))
             return false;
         if (existed)

@@ -74,7 +74,7 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue_data() {
     QTest::addColumn<int>("windowMicroseconds"); // kill within this time after "ready"
 
     QTest::newRow("progress row updated in place") << true << killsFromEnvironment(1000) << 30000;
-    QTest::newRow("first save appends the progress row") << false << 150 << 6000;
+    QTest::newRow("first save appends the progress row") << false << 150 << 60000;
 }
 
 void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
