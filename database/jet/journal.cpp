@@ -149,8 +149,8 @@ void writeJournal(const QString& databasePath, int pageSize, qint64 fileLength,
     const QString path = journalPath(databasePath);
     const QByteArray bytes = encode(pageSize, fileLength, pages);
     const int fd = fileio::createNew(path);
-    bool written = fd >= 0 && fileio::writeAt(fd, bytes.constData(), bytes.size(), 0) ==
-                                  bytes.size();
+    bool written =
+        fd >= 0 && fileio::writeAt(fd, bytes.constData(), bytes.size(), 0) == bytes.size();
     written = written && fileio::sync(fd);
     if (fd >= 0)
         fileio::close(fd);

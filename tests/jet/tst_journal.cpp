@@ -152,8 +152,8 @@ private slots:
             break;
         }
         case Stop::AddedPage:
-            pages.push_back({quint32(before_.size() / kPage), QByteArray(),
-                             QByteArray(kPage, '\x5a')});
+            pages.push_back(
+                {quint32(before_.size() / kPage), QByteArray(), QByteArray(kPage, '\x5a')});
             onDisk = after_ + pages.back().after;
             break;
         case Stop::AllPages:
@@ -188,7 +188,8 @@ private slots:
         }
         writeFile(bank_, onDisk);
 
-        auto db = Database::open(bank_, byWriter ? Database::Mode::Update : Database::Mode::ReadOnly);
+        auto db =
+            Database::open(bank_, byWriter ? Database::Mode::Update : Database::Mode::ReadOnly);
         if (!byWriter) {
             QVERIFY(support::fileBytes(bank_) == expected);
         } else {
@@ -199,8 +200,7 @@ private slots:
         QVERIFY(!QFile::exists(journal));
         checkRowCount(*db);
         if (support::haveMdbTools())
-            QCOMPARE(support::mdbJsonRows(bank_, kUsers).size(),
-                     db->readTable(kUsers).rows.size());
+            QCOMPARE(support::mdbJsonRows(bank_, kUsers).size(), db->readTable(kUsers).rows.size());
     }
 
     // A write refused because its journal cannot be made leaves the file
@@ -228,8 +228,7 @@ private slots:
         QVERIFY(!QFile::exists(detail::journalPath(bank_)));
         const QByteArray appended = support::fileBytes(bank_);
         db->setInteger(kUsers, row, kDone, 2);
-        const std::vector<PageImages> changed =
-            changedPages(appended, support::fileBytes(bank_));
+        const std::vector<PageImages> changed = changedPages(appended, support::fileBytes(bank_));
         QCOMPARE(changed.size(), size_t(1));
         QVERIFY(!QFile::exists(detail::journalPath(bank_)));
         checkRowCount(*db);
