@@ -82,16 +82,28 @@ MdbReader::CatalogTable findTable(MdbReader& reader, const QString& name) {
 
 // The file opened for reading under the shared lock. A journal beside it
 // (a write that never finished) is first rolled back under the exclusive
-// lock, which is then kept for the reading.
+// lock; where the journal cannot be removed afterwards, the reading keeps
+// that lock, so that no writer comes between.
 class ReadAccess {
 public:
     ReadAccess(const QString& path, const FileHeader& header) {
-        file_.emplace(path, PageFile::Access::Read, header.pageSize, header.encodingKey);
-        lock_.emplace(file_->descriptor(), FileLock::Kind::Shared);
-        if (!journalExists(path))
-            return;
-        lock_.reset();
-        file_.reset();
+        for (;;) {
+            file_.emplace(path, PageFile::Access::Read, header.pageSize, header.encodingKey);
+            lock_.emplace(file_->descriptor(), FileLock::Kind::Shared);
+            if (!journalExists(path))
+                return;
+            lock_.reset();
+            file_.reset();
+            if (!rollBack(path, header))
+                return;
+        }
+    }
+
+    const PageFile& file() const { return *file_; }
+
+private:
+    // True when the journal is gone; else the file stays open and locked.
+    bool rollBack(const QString& path, const FileHeader& header) {
         try {
             file_.emplace(path, PageFile::Access::ReadWrite, header.pageSize, header.encodingKey);
         } catch (const Error&) {
@@ -99,12 +111,13 @@ public:
                                            "但文件不能以写入方式打开。");
         }
         lock_.emplace(file_->descriptor(), FileLock::Kind::Exclusive);
-        recoverFromJournal(*file_, path);
+        if (!recoverFromJournal(*file_, path))
+            return false;
+        lock_.reset();
+        file_.reset();
+        return true;
     }
 
-    const PageFile& file() const { return *file_; }
-
-private:
     std::optional<PageFile> file_;
     std::optional<FileLock> lock_;
 };
@@ -222,7 +235,9 @@ public:
     WriteSession(const QString& path, const FileHeader& header, const QString& tableName)
         : file_(path, PageFile::Access::ReadWrite, header.pageSize, header.encodingKey),
           lock_(file_.descriptor(), FileLock::Kind::Exclusive) {
-        recoverFromJournal(file_, path);
+        if (!recoverFromJournal(file_, path))
+            refuse("数据库文件旁边的日志文件“" +
+                   QFileInfo(journalPath(path)).fileName().toStdString() + "”无法删除");
         batch_.emplace(file_, path);
         layout_.jet4 = header.version >= 1;
         layout_.pageSize = header.pageSize;

@@ -172,10 +172,10 @@ bool removeJournal(const QString& databasePath) {
     return true;
 }
 
-void recoverFromJournal(PageFile& file, const QString& databasePath) {
+bool recoverFromJournal(PageFile& file, const QString& databasePath) {
     const QString path = journalPath(databasePath);
     if (!QFileInfo::exists(path))
-        return;
+        return true;
     Journal journal;
     if (decode(readWhole(path), &journal) && belongsTo(journal, file)) {
         for (const PageImages& page : journal.pages)
@@ -185,7 +185,7 @@ void recoverFromJournal(PageFile& file, const QString& databasePath) {
             file.truncate(journal.fileLength);
         file.sync();
     }
-    removeJournal(databasePath);
+    return removeJournal(databasePath);
 }
 
 } // namespace jet::detail

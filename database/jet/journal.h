@@ -62,9 +62,11 @@ void writeJournal(const QString& databasePath, int pageSize, qint64 fileLength,
 bool removeJournal(const QString& databasePath);
 
 // Deals with the journal beside the file, if any, as described above. The
-// caller holds the exclusive lock on `file`, opened for writing. Throws
-// jet::Error(File) when the journal cannot be read or the pages cannot be
-// put back; the journal then stays for the next attempt.
-void recoverFromJournal(PageFile& file, const QString& databasePath);
+// caller holds the exclusive lock on `file`, opened for writing. Returns
+// false when a journal is still there (it could not be removed; the file is
+// sound all the same). Throws jet::Error(File) when the journal cannot be
+// read or the pages cannot be put back; the journal then stays for the next
+// attempt.
+bool recoverFromJournal(PageFile& file, const QString& databasePath);
 
 } // namespace jet::detail
