@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "console.h"
 #include "password_source.h"
+#include "source_rendering.h"
 
 #include "questionbank/bank_schema.h"
 #include "questionbank/password_rule.h"
@@ -9,6 +10,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace bank {
 
@@ -28,6 +31,17 @@ int runBuild(const ParsedArguments& args) {
                           : QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     request.password =
         resolvePassword(args.value(QStringLiteral("--password-file")), request.output);
+    // A question source is drawn into a temporary folder first.
+    QTemporaryDir rendered;
+    if (QFileInfo(request.sourceDir).isFile()) {
+        if (!rendered.isValid())
+            throw ToolError(QStringLiteral("无法建立临时文件夹。"));
+        writeRenderedFolder(renderReporting(request.sourceDir, formatOption(args)),
+                            rendered.filePath(QStringLiteral("questions")));
+        request.sourceDir = rendered.filePath(QStringLiteral("questions"));
+    } else if (args.hasValue(QStringLiteral("--format"))) {
+        throw UsageError(QStringLiteral("--format 只用于题目文件，不用于文件夹。"));
+    }
     const int count = buildBank(request);
     printOut(QStringLiteral("已生成题库 %1：%2 道题，%3。")
                  .arg(QDir::toNativeSeparators(request.output))
@@ -43,11 +57,12 @@ Command buildCommand() {
     Command c;
     c.name = QStringLiteral("build");
     c.syntax.valueOptions = {QStringLiteral("-o"), QStringLiteral("--password-file"),
-                             QStringLiteral("--group"), QStringLiteral("--version")};
+                             QStringLiteral("--group"), QStringLiteral("--version"),
+                             QStringLiteral("--format")};
     c.syntax.flags = {QStringLiteral("--force")};
     c.syntax.minPositional = c.syntax.maxPositional = 1;
-    c.usage = QStringLiteral("chengxiu-bank build DIR -o BANK [--password-file F] [--group TEXT] "
-                             "[--version TEXT] [--force]");
+    c.usage = QStringLiteral("chengxiu-bank build DIR|SOURCE -o BANK [--password-file F] "
+                             "[--group TEXT] [--version TEXT] [--force] [--format F]");
     c.help = QStringLiteral(
                  "用 DIR/answers.csv 和它列出的 PNG 图片生成一个新题库：表 %1（sn、pic、\n"
                  "answer）、%2（VerID、GroupName、LibraryVersion）和 %3（userid、\n"
@@ -66,10 +81,15 @@ Command buildCommand() {
                  "                      密码最多 %4 个字符，不能有分号 (;) 和控制字符：程序\n"
                  "                      无法用这样的密码打开题库，所以不会生成。\n"
                  "\n"
-                 "题库先写到目标文件夹里的临时文件，完成后才改名为 BANK；失败时不留下任何文件。\n")
+                 "题库先写到目标文件夹里的临时文件，完成后才改名为 BANK；失败时不留下任何文件。\n"
+                 "\n"
+                 "给出的不是文件夹而是题目文件 SOURCE 时，先像 render 那样把题目画成图片\n"
+                 "（放在临时文件夹里），再生成题库；--format 指定题目文件的格式。\n"
+                 "\n")
                  .arg(questionbank::questionTable().name, questionbank::versionTable().name,
                       questionbank::progressTable().name)
-                 .arg(questionbank::kMaxPasswordLength);
+                 .arg(questionbank::kMaxPasswordLength) +
+             sourceFormatHelp();
     c.run = runBuild;
     return c;
 }

@@ -21,8 +21,11 @@ Command exportCommand();
 Command buildCommand();
 Command progressCommand();
 Command checkCommand();
+Command renderCommand();
 
 // Text shared by the help of every command that opens a bank.
 QString passwordHelp();
+// Text on the question source forms, shared by render and build.
+QString sourceFormatHelp();
 
 } // namespace bank

@@ -6,7 +6,7 @@
 
 #include "jet/error.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <vector>
 
 namespace bank {
@@ -23,7 +23,7 @@ QString passwordHelp() {
 namespace {
 
 std::vector<Command> allCommands() {
-    return {infoCommand(),  listCommand(),     exportCommand(),
+    return {infoCommand(),  listCommand(),     exportCommand(), renderCommand(),
             buildCommand(), progressCommand(), checkCommand()};
 }
 
@@ -65,7 +65,12 @@ int runCommand(const Command& command, const QStringList& arguments) {
 } // namespace bank
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+#ifndef Q_OS_WIN
+    // Drawing questions needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QGuiApplication app(argc, argv);
     const std::vector<bank::Command> commands = bank::allCommands();
     QStringList arguments = app.arguments().mid(1);
     if (arguments.isEmpty()) {

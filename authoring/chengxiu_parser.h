@@ -1,0 +1,18 @@
+#pragma once
+
+#include "question_source.h"
+
+#include <QStringList>
+
+namespace authoring {
+
+// Our own source form:
+//   ### B                 the answer; starts a question
+//   stem lines            one or more
+//   ~~~ / ~~~             program code between two fences (``` too)
+//   图片：tree.png        a picture of the teacher's, relative to the source
+//   A. ... D. ...         four options
+// Lines starting with one "#" are comments.
+ParsedSource parseChengxiuSource(const QStringList& lines);
+
+} // namespace authoring

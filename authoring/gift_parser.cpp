@@ -1,0 +1,220 @@
+#include "gift_parser.h"
+
+#include "gift_text.h"
+#include "source_lines.h"
+
+#include <QRegularExpression>
+
+namespace authoring {
+
+namespace {
+
+// The lines of one question, joined, with the source line of each.
+struct Chunk {
+    QString text;
+    std::vector<int> lines;
+
+    int lineAt(int offset) const {
+        const int index = int(QStringView(text).left(offset).count(QLatin1Char('\n')));
+        return lines.at(size_t(qMin(index, int(lines.size()) - 1)));
+    }
+};
+
+std::vector<Chunk> splitIntoChunks(const QStringList& lines) {
+    std::vector<Chunk> chunks;
+    Chunk current;
+    auto finish = [&]() {
+        if (!current.lines.empty())
+            chunks.push_back(current);
+        current = Chunk();
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (line.startsWith(QLatin1String("//")) ||
+            line.trimmed().startsWith(QLatin1String("$CATEGORY:")))
+            continue;
+        if (line.trimmed().isEmpty()) {
+            finish();
+            continue;
+        }
+        if (!current.lines.empty())
+            current.text += QLatin1Char('\n');
+        current.text += line;
+        current.lines.push_back(i + 1);
+    }
+    finish();
+    return chunks;
+}
+
+struct GiftOption {
+    bool right = false;
+    QString text;
+};
+
+// "=a ~b ~%50%c #feedback": the options in the order written.
+std::vector<GiftOption> splitOptions(const QString& answers) {
+    std::vector<GiftOption> options;
+    int at = -1;
+    auto nextMarker = [&answers](int from) {
+        const int eq = findUnescaped(answers, QStringLiteral("="), from);
+        const int tilde = findUnescaped(answers, QStringLiteral("~"), from);
+        if (eq < 0)
+            return tilde;
+        return tilde < 0 ? eq : qMin(eq, tilde);
+    };
+    at = nextMarker(0);
+    while (at >= 0) {
+        const int next = nextMarker(at + 1);
+        QString raw = answers.mid(at + 1, next < 0 ? -1 : next - at - 1);
+        GiftOption option;
+        option.right = answers.at(at) == QLatin1Char('=');
+        static const QRegularExpression weight(QStringLiteral("^\\s*%(-?[0-9]+(?:\\.[0-9]+)?)%"));
+        const QRegularExpressionMatch w = weight.match(raw);
+        if (w.hasMatch()) {
+            option.right = w.captured(1).toDouble() > 0;
+            raw = raw.mid(w.capturedEnd());
+        }
+        const int feedback = findUnescaped(raw, QStringLiteral("#"));
+        if (feedback >= 0)
+            raw = raw.left(feedback);
+        option.text = unescapeGift(raw).simplified();
+        options.push_back(option);
+        at = next;
+    }
+    return options;
+}
+
+class GiftQuestionParser {
+public:
+    GiftQuestionParser(const Chunk& chunk, int number, ParsedSource& out)
+        : chunk_(chunk), out_(out) {
+        question_.number = number;
+        question_.line = chunk.lines.front();
+    }
+
+    void run() {
+        const QString& text = chunk_.text;
+        int at = skipBlanks(0);
+        if (QStringView(text).mid(at).startsWith(QLatin1String("::"))) {
+            const int end = findUnescaped(text, QStringLiteral("::"), at + 2);
+            if (end < 0) {
+                problem(question_.line, QStringLiteral("标题缺少结尾的 ::。"));
+                return finish();
+            }
+            at = skipBlanks(end + 2);
+        }
+        static const QRegularExpression formatTag(
+            QStringLiteral("^\\[(plain|markdown|html|moodle)\\]"));
+        const QRegularExpressionMatch tag = formatTag.match(QStringView(text).mid(at));
+        const bool html = tag.hasMatch() && tag.captured(1) == QLatin1String("html");
+        if (tag.hasMatch())
+            at += int(tag.capturedLength());
+
+        const int open = findUnescaped(text, QStringLiteral("{"), at);
+        if (open < 0) {
+            question_.otherKind = true;
+            problem(question_.line,
+                    QStringLiteral("没有答案部分 {…}：只有文字的说明不是选择题。"));
+            setStem(text.mid(at), html);
+            return finish();
+        }
+        const int close = findUnescaped(text, QStringLiteral("}"), open + 1);
+        if (close < 0) {
+            question_.otherKind = true;
+            problem(chunk_.lineAt(open), QStringLiteral("答案部分缺少结尾的 }。"));
+            setStem(text.mid(at, open - at), html);
+            return finish();
+        }
+        const QString tail = text.mid(close + 1);
+        QString stem = text.mid(at, open - at);
+        if (!tail.trimmed().isEmpty())
+            stem = stem.trimmed() + QStringLiteral(" _____ ") + tail.trimmed();
+        setStem(stem, html);
+        readAnswers(text.mid(open + 1, close - open - 1), chunk_.lineAt(open));
+        finish();
+    }
+
+private:
+    int skipBlanks(int at) const {
+        while (at < chunk_.text.size() && chunk_.text.at(at).isSpace())
+            ++at;
+        return at;
+    }
+
+    void problem(int line, const QString& text) {
+        out_.problems.push_back({question_.number, line, text});
+    }
+
+    void otherKind(int line, const QString& kind) {
+        question_.otherKind = true;
+        problem(line, QStringLiteral("%1，不是单选题；题库只收单选题。").arg(kind));
+    }
+
+    void setStem(const QString& raw, bool html) {
+        QString plain = unescapeGift(raw);
+        if (html)
+            plain = htmlToPlainLines(plain);
+        bool inCode = false;
+        for (const QString& line : plain.split(QLatin1Char('\n'))) {
+            if (isCodeFence(line)) {
+                inCode = !inCode;
+                continue;
+            }
+            if (inCode)
+                addStemCode(question_, line);
+            else if (!line.trimmed().isEmpty())
+                addStemText(question_, line.trimmed());
+        }
+    }
+
+    void readAnswers(QString answers, int line) {
+        const int general = findUnescaped(answers, QStringLiteral("####"));
+        if (general >= 0)
+            answers = answers.left(general);
+        const QString trimmed = answers.trimmed();
+        static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#.*)?$"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        if (trimmed.isEmpty())
+            return otherKind(line, QStringLiteral("问答题（{} 里没有选项）"));
+        if (trimmed.startsWith(QLatin1Char('#')))
+            return otherKind(line, QStringLiteral("数值题（{#…}）"));
+        if (trueFalse.match(trimmed).hasMatch())
+            return otherKind(line, QStringLiteral("判断题（{T} 或 {F}）"));
+        if (findUnescaped(trimmed, QStringLiteral("->")) >= 0)
+            return otherKind(line, QStringLiteral("配对题（… -> …）"));
+        const std::vector<GiftOption> options = splitOptions(trimmed);
+        if (options.empty())
+            return otherKind(line, QStringLiteral("{} 里没有以 = 或 ~ 开始的选项"));
+        if (findUnescaped(trimmed, QStringLiteral("~")) < 0)
+            return otherKind(line, QStringLiteral("填空题（只有 = 开始的答案，没有 ~ 开始的错误选项）"));
+        int rightCount = 0;
+        for (size_t i = 0; i < options.size(); ++i) {
+            question_.options << options[i].text;
+            if (options[i].right) {
+                ++rightCount;
+                question_.answer = optionLetter(int(i));
+            }
+        }
+        question_.answerLine = line;
+        // No right option leaves the answer empty, which the checks report.
+        if (rightCount > 1)
+            return otherKind(line, QStringLiteral("多选题（有 %1 个正确选项）").arg(rightCount));
+    }
+
+    void finish() { out_.questions.push_back(question_); }
+
+    const Chunk& chunk_;
+    ParsedSource& out_;
+    SourceQuestion question_;
+};
+
+} // namespace
+
+ParsedSource parseGiftSource(const QStringList& lines) {
+    ParsedSource out;
+    for (const Chunk& chunk : splitIntoChunks(lines))
+        GiftQuestionParser(chunk, int(out.questions.size()) + 1, out).run();
+    return out;
+}
+
+} // namespace authoring

@@ -1,0 +1,63 @@
+#pragma once
+
+// A question as a teacher wrote it, before it is checked or drawn.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace authoring {
+
+enum class SourceFormat { Chengxiu, Aiken, Gift };
+
+// "chengxiu", "aiken", "gift": the names --format takes.
+QString formatName(SourceFormat format);
+// The name a teacher reads: "澄岫格式", "Aiken", "GIFT".
+QString formatTitle(SourceFormat format);
+// From a --format value; false when there is no such format.
+bool formatFromName(const QString& name, SourceFormat* format);
+
+// The stem is a run of blocks in the order written: wrapped text or program
+// code drawn line by line in a monospaced face.
+struct StemBlock {
+    enum class Kind { Text, Code };
+    Kind kind = Kind::Text;
+    QStringList lines; // text lines, or code lines with their indentation
+};
+
+struct SourceQuestion {
+    int number = 0; // 1-based, in source order
+    int line = 0;   // where the question starts in the source
+    std::vector<StemBlock> stem;
+    QStringList options; // as written, without their letters
+    QString answer;      // the answer letter as written (trimmed); empty when none was given
+    int answerLine = 0;  // where the answer was given (0: the question's line)
+    QString picture;     // a PNG file named relative to the source; empty: none
+    int pictureLine = 0;
+    // Set when the source already reported the question as another kind than
+    // single-answer multiple choice: its options and answer are not checked again.
+    bool otherKind = false;
+    // Set when the source already reported that the answer is missing.
+    bool answerMissingReported = false;
+};
+
+// One problem of a source. `question` is 0 for text that belongs to no question.
+struct SourceProblem {
+    int question = 0;
+    int line = 0;
+    QString text;
+};
+
+struct ParsedSource {
+    std::vector<SourceQuestion> questions;
+    std::vector<SourceProblem> problems;
+};
+
+// Adds `text` as a text line to the stem, starting a new text block after code.
+void addStemText(SourceQuestion& question, const QString& text);
+// Adds a line of code, starting a new code block after text.
+void addStemCode(SourceQuestion& question, const QString& line);
+// Whether the stem holds no visible text and no code.
+bool stemIsEmpty(const SourceQuestion& question);
+
+} // namespace authoring

@@ -1,0 +1,29 @@
+#pragma once
+
+// Line forms that more than one source format shares.
+
+#include <QString>
+#include <optional>
+
+namespace authoring {
+
+struct OptionLine {
+    int index = 0; // 0 for A, 1 for B, ...
+    QString text;  // trimmed
+};
+
+// An option: a capital letter marked as "A." "A)" "A．" "A、" "A）" "(A)" or
+// "（A）", then its text.
+std::optional<OptionLine> optionLine(const QString& line);
+
+// A line that opens or closes a block of code: ``` or ~~~ (blanks around and
+// a language name after ``` are allowed).
+bool isCodeFence(const QString& line);
+
+// The letter of option `index` (0 → A).
+QString optionLetter(int index);
+
+// 0..3 for exactly "A" ... "D", otherwise -1.
+int answerIndex(const QString& answer);
+
+} // namespace authoring

@@ -1,0 +1,50 @@
+#pragma once
+
+// From a question source to finished pictures: read, recognise the form,
+// parse, check, lay out, draw, and the proof sheets.
+
+#include "question_source.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace authoring {
+
+// A mock exam draws this many questions; a smaller bank gets a warning.
+constexpr int kExamQuestions = 20;
+
+struct RenderedQuestion {
+    int number = 0;
+    int line = 0;
+    QString answer; // "A" ... "D"
+    QByteArray png; // 754 × 320
+};
+
+struct RenderedSource {
+    std::optional<SourceFormat> format;
+    bool formatRecognised = false; // taken from the content, not given
+    std::vector<RenderedQuestion> questions;
+    std::vector<QByteArray> proofPages; // PNG files
+    // Every problem found, in source order; when there is any, nothing is drawn.
+    std::vector<SourceProblem> problems;
+    QStringList warnings;
+
+    bool ok() const { return problems.empty(); }
+};
+
+// Renders the source file at `path`; a teacher's picture is named relative to
+// its folder. `format` empty: recognised from the content. Needs a
+// QGuiApplication.
+RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format);
+
+// The same for source bytes, with pictures named relative to `baseDir`.
+RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
+                            std::optional<SourceFormat> format);
+
+// "第 3 题（第 17 行）：…", "第 17 行：…", or the text alone.
+QString describeProblem(const SourceProblem& problem);
+
+} // namespace authoring

@@ -1,0 +1,73 @@
+#include "commands.h"
+#include "console.h"
+#include "file_output.h"
+#include "source_rendering.h"
+
+#include "proof_sheet.h"
+
+#include "tool_error.h"
+
+#include <QDir>
+
+namespace bank {
+
+namespace {
+
+int runRender(const ParsedArguments& args) {
+    const QString source = args.positional.at(0);
+    const QString dir = args.positional.at(1);
+    requireNewOrEmptyFolder(dir);
+    const authoring::RenderedSource rendered = renderReporting(source, formatOption(args));
+    writeRenderedFolder(rendered, dir);
+    const int pages = int(rendered.proofPages.size());
+    printOut(QStringLiteral("已画出 %1 道题：%2 里的 %3 … %4、answers.csv 和校对页 %5%6。")
+                 .arg(rendered.questions.size())
+                 .arg(QDir::toNativeSeparators(dir), pictureFileName(1),
+                      pictureFileName(int(rendered.questions.size())),
+                      authoring::proofFileName(1, pages),
+                      pages > 1 ? QStringLiteral(" … %1").arg(authoring::proofFileName(pages, pages))
+                                : QString()));
+    return ExitOk;
+}
+
+} // namespace
+
+QString sourceFormatHelp() {
+    return QStringLiteral(
+        "题目文件：UTF-8（可带 BOM），LF 或 CRLF 换行，三种格式之一：\n"
+        "  chengxiu  澄岫格式：\"### B\" 一行（正确答案）开始一道题，接着是题干，\n"
+        "            ~~~ 与 ~~~ 之间的程序代码，可选的 \"图片：图.png\"（PNG 文件，\n"
+        "            相对于题目文件所在的文件夹），最后是 A. 到 D. 四个选项；\n"
+        "            以一个 # 开始的行是注释。\n"
+        "  aiken     题干一行或几行，选项 A. A) A．A、(A) （A），答案行\n"
+        "            \"ANSWER: B\"、\"答案：B\" 或 \"答案:B\"。\n"
+        "  gift      Moodle 的 GIFT 格式，只收单选题：\n"
+        "            ::标题:: 题干 {=正确选项 ~错误选项 ~错误选项 ~错误选项}\n"
+        "            题与题之间空一行；// 开始的行是注释；# 后的反馈不用。\n"
+        "  题干里 ``` 与 ``` 之间（GIFT 的 [html] 题干里 <pre> 之中）是程序代码。\n"
+        "  不给 --format 时按内容识别格式。\n");
+}
+
+Command renderCommand() {
+    Command c;
+    c.name = QStringLiteral("render");
+    c.syntax.valueOptions = {QStringLiteral("--format")};
+    c.syntax.minPositional = c.syntax.maxPositional = 2;
+    c.usage = QStringLiteral("chengxiu-bank render SOURCE DIR [--format chengxiu|aiken|gift]");
+    c.help = QStringLiteral(
+                 "把题目文件 SOURCE 里的每道题画成一张 754×320 的 PNG 图片（DIR/0001.png …），\n"
+                 "写出 build 要用的 DIR/answers.csv（sn 按题目顺序为 1、2、3 …），\n"
+                 "以及校对页 DIR/proof.png（题多时为 proof-1.png、proof-2.png …）：\n"
+                 "每道题的小图、题号和答案。DIR 必须是新的或空的文件夹。\n"
+                 "\n"
+                 "每个问题（选项不是四个、答案不是 A 到 D 或没有对应的选项、题干是空的、\n"
+                 "最小的字也画不下、GIFT 里不是单选题、图片文件找不到或不是 PNG）各占一行，\n"
+                 "写出题号和行号；有问题时退出码为 1，DIR 里什么也不写。不到 20 道题时只\n"
+                 "给出提醒。\n"
+                 "\n") +
+             sourceFormatHelp();
+    c.run = runRender;
+    return c;
+}
+
+} // namespace bank

@@ -1,0 +1,99 @@
+#include "source_rendering.h"
+
+#include "answers_csv.h"
+#include "console.h"
+#include "file_output.h"
+#include "proof_sheet.h"
+#include "tool_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace bank {
+
+std::optional<authoring::SourceFormat> formatOption(const ParsedArguments& args) {
+    if (!args.hasValue(QStringLiteral("--format")))
+        return std::nullopt;
+    authoring::SourceFormat format;
+    if (!authoring::formatFromName(args.value(QStringLiteral("--format")), &format))
+        throw UsageError(QStringLiteral("不认识的格式 %1（可用 chengxiu、aiken、gift）。")
+                             .arg(args.value(QStringLiteral("--format"))));
+    return format;
+}
+
+authoring::RenderedSource renderReporting(const QString& sourcePath,
+                                          std::optional<authoring::SourceFormat> format) {
+    authoring::RenderedSource rendered = authoring::renderSourceFile(sourcePath, format);
+    if (rendered.format)
+        printOut(QStringLiteral("题目文件格式：%1（%2）。")
+                     .arg(authoring::formatTitle(*rendered.format),
+                          rendered.formatRecognised ? QStringLiteral("按内容识别")
+                                                    : QStringLiteral("由 --format 指定")));
+    for (const QString& warning : rendered.warnings)
+        printErr(warning);
+    for (const authoring::SourceProblem& problem : rendered.problems)
+        printErr(authoring::describeProblem(problem));
+    if (!rendered.ok())
+        throw ToolError(QStringLiteral("%1 里有 %2 个问题，什么也没有写出。")
+                            .arg(QDir::toNativeSeparators(sourcePath))
+                            .arg(rendered.problems.size()));
+    return rendered;
+}
+
+void requireNewOrEmptyFolder(const QString& dir) {
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir())
+        throw ToolError(QStringLiteral("%1 不是文件夹。").arg(dir));
+    if (info.exists() &&
+        !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        throw ToolError(
+            QStringLiteral("文件夹 %1 不是空的，请写到一个新的或空的文件夹。").arg(dir));
+}
+
+namespace {
+
+void fillFolder(const authoring::RenderedSource& rendered, const QDir& dir) {
+    std::vector<AnswerRecord> records;
+    for (size_t i = 0; i < rendered.questions.size(); ++i) {
+        const int sn = int(i) + 1;
+        const QString name = pictureFileName(sn);
+        writeWholeFile(dir.filePath(name), rendered.questions[i].png);
+        AnswerRecord record;
+        record.sn = QString::number(sn);
+        record.file = name;
+        record.answer = rendered.questions[i].answer;
+        records.push_back(record);
+    }
+    writeWholeFile(dir.filePath(QStringLiteral("answers.csv")), writeAnswersCsv(records));
+    const int pages = int(rendered.proofPages.size());
+    for (int page = 1; page <= pages; ++page)
+        writeWholeFile(dir.filePath(authoring::proofFileName(page, pages)),
+                       rendered.proofPages[size_t(page - 1)]);
+}
+
+} // namespace
+
+void writeRenderedFolder(const authoring::RenderedSource& rendered, const QString& dir) {
+    requireNewOrEmptyFolder(dir);
+    const QFileInfo target(dir);
+    const QString parent = target.absolutePath();
+    if (!QDir().mkpath(parent))
+        throw ToolError(QStringLiteral("无法建立文件夹 %1。").arg(parent));
+    QTemporaryDir temporary(QDir(parent).filePath(QStringLiteral(".") + target.fileName() +
+                                                  QStringLiteral(".XXXXXX")));
+    if (!temporary.isValid())
+        throw ToolError(QStringLiteral("无法在文件夹 %1 中建立临时文件夹。").arg(parent));
+    fillFolder(rendered, QDir(temporary.path()));
+    const QString finalPath = target.absoluteFilePath();
+    if (target.exists() && !QDir().rmdir(finalPath))
+        throw ToolError(QStringLiteral("无法写入文件夹 %1。").arg(dir));
+    if (!QDir().rename(temporary.path(), finalPath)) {
+        if (target.exists())
+            QDir().mkdir(finalPath); // the empty folder as it was
+        throw ToolError(QStringLiteral("无法写入文件夹 %1。").arg(dir));
+    }
+    temporary.setAutoRemove(false);
+}
+
+} // namespace bank
