@@ -65,7 +65,8 @@ private:
             codeStart_ = lineNo;
             return;
         }
-        static const QRegularExpression pictureLine(QStringLiteral("^\\s*图片\\s*[:：]\\s*(\\S.*)$"));
+        static const QRegularExpression pictureLine(
+            QStringLiteral("^\\s*图片\\s*[:：]\\s*(\\S.*)$"));
         const QRegularExpressionMatch picture = pictureLine.match(line);
         if (picture.hasMatch()) {
             if (!current_.picture.isEmpty())

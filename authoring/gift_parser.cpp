@@ -113,8 +113,7 @@ public:
         const int open = findUnescaped(text, QStringLiteral("{"), at);
         if (open < 0) {
             question_.otherKind = true;
-            problem(question_.line,
-                    QStringLiteral("没有答案部分 {…}：只有文字的说明不是选择题。"));
+            problem(question_.line, QStringLiteral("没有答案部分 {…}：只有文字的说明不是选择题。"));
             setStem(text.mid(at), html);
             return finish();
         }
@@ -186,7 +185,8 @@ private:
         if (options.empty())
             return otherKind(line, QStringLiteral("{} 里没有以 = 或 ~ 开始的选项"));
         if (findUnescaped(trimmed, QStringLiteral("~")) < 0)
-            return otherKind(line, QStringLiteral("填空题（只有 = 开始的答案，没有 ~ 开始的错误选项）"));
+            return otherKind(line,
+                             QStringLiteral("填空题（只有 = 开始的答案，没有 ~ 开始的错误选项）"));
         int rightCount = 0;
         for (size_t i = 0; i < options.size(); ++i) {
             question_.options << options[i].text;

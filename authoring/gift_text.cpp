@@ -52,8 +52,9 @@ QString decodeEntities(QString text) {
         out += text.mid(last, m.capturedStart() - last);
         bool ok = false;
         const uint code = m.captured(2).toUInt(&ok, m.captured(1).isEmpty() ? 10 : 16);
-        out += ok && code > 0 && code <= 0x10FFFF ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1)
-                                                  : m.captured(0);
+        out += ok && code > 0 && code <= 0x10FFFF
+                   ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1)
+                   : m.captured(0);
         last = m.capturedEnd();
     }
     out += text.mid(last);

@@ -58,8 +58,8 @@ void ProofSheets::add(int number, const QString& answer, const QImage& picture) 
         startPage();
     const int cell = added_ % kPerPage;
     const int x = kMargin + (cell % kProofColumns) * (kThumb.width() + kGapX);
-    const int y =
-        kMargin + kTitleHeight + (cell / kProofColumns) * (kCaptionHeight + kThumb.height() + kGapY);
+    const int y = kMargin + kTitleHeight +
+                  (cell / kProofColumns) * (kCaptionHeight + kThumb.height() + kGapY);
     QPainter painter(&page_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

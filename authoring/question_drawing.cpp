@@ -9,10 +9,7 @@
 
 namespace authoring {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 QImage drawQuestion(const QuestionLayout& layout, const QImage& teacherPicture) {
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);

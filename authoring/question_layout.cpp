@@ -4,6 +4,7 @@
 #include "source_lines.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
 
 namespace authoring {
 
@@ -11,10 +12,23 @@ namespace {
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 constexpr int kCodeIndent = 28; // code box from the text's left edge, when there is room
-constexpr int kOptionGapX = 16; // least room between two options in a row
+constexpr int kOptionGapX = 24; // least room between two options in a row
 constexpr int kOptionRowGap = 4;
-constexpr int kPictureGap = 16;                  // between the text column and the picture
-constexpr double kPictureShareOfWidth = 0.45;    // widest a teacher's picture may be drawn
+constexpr int kPictureGap = 16;               // between the text column and the picture
+constexpr double kPictureShareOfWidth = 0.45; // widest a teacher's picture may be drawn
+
+// The blanks of an answer gap "（  ）" must not be a place to break the line.
+QString keepGapsWhole(QString text) {
+    static const QRegularExpression gap(QStringLiteral("([（(])( +)([)）])"));
+    QRegularExpressionMatch m;
+    int from = 0;
+    while ((m = gap.match(text, from)).hasMatch()) {
+        text.replace(m.capturedStart(2), m.capturedLength(2),
+                     QString(int(m.capturedLength(2)), QChar(0x00A0)));
+        from = m.capturedEnd();
+    }
+    return text;
+}
 
 int wrappedHeight(const QFontMetrics& fm, int width, const QString& text) {
     return fm.boundingRect(QRect(0, 0, width, 100000), kTextFlags, text).height();
@@ -45,7 +59,7 @@ public:
         int codeLine = 0;
         for (const StemBlock& block : q_.stem) {
             if (block.kind == StemBlock::Kind::Text)
-                y = placeText(y, block.lines.join(QLatin1Char('\n')));
+                y = placeText(y, keepGapsWhole(block.lines.join(QLatin1Char('\n'))));
             else
                 y = placeCode(y, block.lines, codeLine);
             y += gap_;
@@ -97,7 +111,7 @@ private:
         for (int first = 0; first < count; first += perRow) {
             int rowHeight = 0;
             for (int i = first; i < qMin(count, first + perRow); ++i) {
-                const QString text = optionText(q_, i);
+                const QString text = keepGapsWhole(optionText(q_, i));
                 const int w = perRow == 1 ? width_ : columnWidth - kOptionGapX;
                 const int h = wrappedHeight(text_, w, text);
                 attempt_.layout.texts.push_back(
@@ -127,10 +141,10 @@ LayoutResult layOutQuestion(const SourceQuestion& q, QSize pictureSize) {
     int textWidth = area.width();
     if (pictureSize.isValid() && !pictureSize.isEmpty()) {
         const QSize room(int(area.width() * kPictureShareOfWidth), area.height());
-        const QSize drawn = pictureSize.width() <= room.width() &&
-                                    pictureSize.height() <= room.height()
-                                ? pictureSize
-                                : pictureSize.scaled(room, Qt::KeepAspectRatio);
+        const QSize drawn =
+            pictureSize.width() <= room.width() && pictureSize.height() <= room.height()
+                ? pictureSize
+                : pictureSize.scaled(room, Qt::KeepAspectRatio);
         picture = QRect(QPoint(area.right() + 1 - drawn.width(), area.top()), drawn);
         textWidth = area.width() - drawn.width() - kPictureGap;
     }

@@ -103,8 +103,9 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
         if (out.problems.size() == before)
             checked.push_back({&q, *laid.layout, picture});
     }
-    std::stable_sort(out.problems.begin(), out.problems.end(),
-                     [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
+    std::stable_sort(
+        out.problems.begin(), out.problems.end(),
+        [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
     if (!out.ok())
         return out;
 

@@ -25,8 +25,9 @@ int runRender(const ParsedArguments& args) {
                  .arg(QDir::toNativeSeparators(dir), pictureFileName(1),
                       pictureFileName(int(rendered.questions.size())),
                       authoring::proofFileName(1, pages),
-                      pages > 1 ? QStringLiteral(" … %1").arg(authoring::proofFileName(pages, pages))
-                                : QString()));
+                      pages > 1
+                          ? QStringLiteral(" … %1").arg(authoring::proofFileName(pages, pages))
+                          : QString()));
     return ExitOk;
 }
 

@@ -45,8 +45,7 @@ void requireNewOrEmptyFolder(const QString& dir) {
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir())
         throw ToolError(QStringLiteral("%1 不是文件夹。").arg(dir));
-    if (info.exists() &&
-        !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+    if (info.exists() && !QDir(dir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
         throw ToolError(
             QStringLiteral("文件夹 %1 不是空的，请写到一个新的或空的文件夹。").arg(dir));
 }
@@ -80,8 +79,8 @@ void writeRenderedFolder(const authoring::RenderedSource& rendered, const QStrin
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
         throw ToolError(QStringLiteral("无法建立文件夹 %1。").arg(parent));
-    QTemporaryDir temporary(QDir(parent).filePath(QStringLiteral(".") + target.fileName() +
-                                                  QStringLiteral(".XXXXXX")));
+    QTemporaryDir temporary(
+        QDir(parent).filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
     if (!temporary.isValid())
         throw ToolError(QStringLiteral("无法在文件夹 %1 中建立临时文件夹。").arg(parent));
     fillFolder(rendered, QDir(temporary.path()));
