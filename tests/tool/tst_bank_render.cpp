@@ -31,14 +31,13 @@ QByteArray manyLines(int count, const QByteArray& line) {
 }
 
 QStringList entriesOf(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                               QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 QStringList csvAnswers(const QString& dir) {
     QStringList answers;
-    const QList<QByteArray> lines = readFile(QDir(dir).filePath(QStringLiteral("answers.csv")))
-                                        .split('\n');
+    const QList<QByteArray> lines =
+        readFile(QDir(dir).filePath(QStringLiteral("answers.csv"))).split('\n');
     for (int i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines.at(i).trimmed().split(',');
         if (fields.size() == 3)
@@ -88,66 +87,94 @@ private slots:
         QTest::addColumn<QString>("what");
 
         QTest::newRow("three options") << "" << kGoodChengxiu + "### B\n题？\nA. 1\nB. 2\nC. 3\n"
-                                       << "第 2 题（第 8 行）" << "有 3 个选项";
+                                       << "第 2 题（第 8 行）"
+                                       << "有 3 个选项";
         QTest::newRow("five options")
             << "" << kGoodChengxiu + "### B\n题？\nA. 1\nB. 2\nC. 3\nD. 4\nE. 5\n"
-            << "第 2 题（第 8 行）" << "有 5 个选项";
+            << "第 2 题（第 8 行）"
+            << "有 5 个选项";
         QTest::newRow("answer not a letter A-D")
             << "" << kGoodChengxiu + "### E\n题？\nA. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 2 题（第 8 行）" << "答案 \"E\" 不是 A、B、C、D 之一";
+            << "第 2 题（第 8 行）"
+            << "答案 \"E\" 不是 A、B、C、D 之一";
         QTest::newRow("lower-case answer")
             << "aiken" << kGoodAiken + "题？\nA. 1\nB. 2\nC. 3\nD. 4\n答案：b\n"
-            << "第 2 题（第 13 行）" << "答案 \"b\" 不是";
+            << "第 2 题（第 13 行）"
+            << "答案 \"b\" 不是";
         QTest::newRow("answer names no option")
             << "aiken" << kGoodAiken + "题？\nA. 1\nB. 2\nC. 3\nANSWER: D\n"
-            << "第 2 题（第 12 行）" << "答案 D 没有对应的选项";
+            << "第 2 题（第 12 行）"
+            << "答案 D 没有对应的选项";
         QTest::newRow("answer line missing")
             << "aiken" << kGoodAiken + "题？\nA. 1\nB. 2\nC. 3\nD. 4\n\n" + kGoodAiken
-            << "第 2 题（第 8 行）" << "缺少答案行";
+            << "第 2 题（第 8 行）"
+            << "缺少答案行";
         QTest::newRow("empty stem, ours") << "" << kGoodChengxiu + "### A\nA. 1\nB. 2\nC. 3\nD. 4\n"
-                                          << "第 2 题（第 8 行）" << "题干是空的";
+                                          << "第 2 题（第 8 行）"
+                                          << "题干是空的";
         QTest::newRow("empty stem, GIFT") << "" << kGoodGift + "::空:: {=1 ~2 ~3 ~4}\n"
-                                          << "第 2 题（第 3 行）" << "题干是空的";
+                                          << "第 2 题（第 3 行）"
+                                          << "题干是空的";
         QTest::newRow("does not fit")
-            << "" << kGoodChengxiu + "### A\n" + manyLines(20, "很长的题干") + "A. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 2 题（第 8 行）" << "画不进 754×320";
+            << ""
+            << kGoodChengxiu + "### A\n" + manyLines(20, "很长的题干") + "A. 1\nB. 2\nC. 3\nD. 4\n"
+            << "第 2 题（第 8 行）"
+            << "画不进 754×320";
         QTest::newRow("code line too long")
-            << "" << kGoodChengxiu + "### A\n题？\n~~~\n" + QByteArray(120, 'x') + "\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 2 题（第 8 行）" << "代码第 1 行太长";
+            << ""
+            << kGoodChengxiu + "### A\n题？\n~~~\n" + QByteArray(120, 'x') +
+                   "\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n"
+            << "第 2 题（第 8 行）"
+            << "代码第 1 行太长";
         QTest::newRow("GIFT true/false") << "gift" << kGoodGift + "地球是圆的。{T}\n"
-                                         << "第 2 题（第 3 行）" << "判断题";
+                                         << "第 2 题（第 3 行）"
+                                         << "判断题";
         QTest::newRow("GIFT short answer") << "gift" << kGoodGift + "二加二？{=4 =四}\n"
-                                           << "第 2 题（第 3 行）" << "填空题";
+                                           << "第 2 题（第 3 行）"
+                                           << "填空题";
         QTest::newRow("GIFT matching")
             << "gift" << kGoodGift + "配对。{=猫 -> 喵 =狗 -> 汪 =牛 -> 哞}\n"
-            << "第 2 题（第 3 行）" << "配对题";
+            << "第 2 题（第 3 行）"
+            << "配对题";
         QTest::newRow("GIFT numerical") << "gift" << kGoodGift + "π 约等于？{#3.14:0.01}\n"
-                                        << "第 2 题（第 3 行）" << "数值题";
+                                        << "第 2 题（第 3 行）"
+                                        << "数值题";
         QTest::newRow("GIFT essay") << "gift" << kGoodGift + "写一段话。{}\n"
-                                    << "第 2 题（第 3 行）" << "问答题";
+                                    << "第 2 题（第 3 行）"
+                                    << "问答题";
         QTest::newRow("GIFT several right")
             << "gift" << kGoodGift + "偶数是？{~%50%2 ~%50%4 ~%-100%3 ~%-100%5}\n"
-            << "第 2 题（第 3 行）" << "多选题（有 2 个正确选项）";
+            << "第 2 题（第 3 行）"
+            << "多选题（有 2 个正确选项）";
         QTest::newRow("GIFT two equals")
             << "gift" << kGoodGift + "::t::\n题？{\n=1\n~2\n=3\n~4\n}\n"
-            << "第 2 题（第 4 行）" << "多选题";
-        QTest::newRow("GIFT no right option")
-            << "gift" << kGoodGift + "题？{~1 ~2 ~3 ~4}\n"
-            << "第 2 题（第 3 行）" << "没有给出正确答案";
+            << "第 2 题（第 4 行）"
+            << "多选题";
+        QTest::newRow("GIFT no right option") << "gift" << kGoodGift + "题？{~1 ~2 ~3 ~4}\n"
+                                              << "第 2 题（第 3 行）"
+                                              << "没有给出正确答案";
         QTest::newRow("GIFT text only") << "gift" << kGoodGift + "只是一段说明。\n"
-                                        << "第 2 题（第 3 行）" << "不是选择题";
+                                        << "第 2 题（第 3 行）"
+                                        << "不是选择题";
         QTest::newRow("picture missing")
             << "" << kGoodChengxiu + "### A\n看图。\n图片：没有这张.png\nA. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 2 题（第 10 行）" << "找不到图片文件 没有这张.png";
+            << "第 2 题（第 10 行）"
+            << "找不到图片文件 没有这张.png";
         QTest::newRow("picture not a PNG")
-            << "" << kGoodChengxiu + "### A\n看图。\n图片：not-a-picture.png\nA. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 2 题（第 10 行）" << "不是有效的 PNG 图片";
+            << ""
+            << kGoodChengxiu + "### A\n看图。\n图片：not-a-picture.png\nA. 1\nB. 2\nC. 3\nD. 4\n"
+            << "第 2 题（第 10 行）"
+            << "不是有效的 PNG 图片";
         QTest::newRow("text before the first question")
-            << "chengxiu" << "没有 ### 的文字\n" + kGoodChengxiu << "第 1 行" << "题目之外的文字";
-        QTest::newRow("not UTF-8") << "" << kGoodChengxiu + "### A\n\xb6\xfe\xbc\xd3\nA. 1\nB. 2\nC. 3\nD. 4\n"
-                                   << "第 9 行" << "不是 UTF-8";
-        QTest::newRow("form not recognised") << "" << QByteArray("随便写的几行字\n没有题目\n")
-                                             << "" << "认不出题目文件的格式";
+            << "chengxiu"
+            << "没有 ### 的文字\n" + kGoodChengxiu << "第 1 行"
+            << "题目之外的文字";
+        QTest::newRow("not UTF-8")
+            << "" << kGoodChengxiu + "### A\n\xb6\xfe\xbc\xd3\nA. 1\nB. 2\nC. 3\nD. 4\n"
+            << "第 9 行"
+            << "不是 UTF-8";
+        QTest::newRow("form not recognised") << "" << QByteArray("随便写的几行字\n没有题目\n") << ""
+                                             << "认不出题目文件的格式";
         QTest::newRow("no questions") << "gift" << QByteArray("// 只有注释\n") << ""
                                       << "没有找到题目";
     }
@@ -167,7 +194,8 @@ private slots:
         const QString empty = path(QStringLiteral("empty"));
         QVERIFY(QDir().mkpath(empty));
         for (const QString& dir : {fresh, empty}) {
-            const ToolRun run = runTool(QStringList{QStringLiteral("render"), sourcePath, dir} + extra);
+            const ToolRun run =
+                runTool(QStringList{QStringLiteral("render"), sourcePath, dir} + extra);
             QCOMPARE(run.exitCode, 1);
             const QString expected = where.isEmpty() ? what : where + QStringLiteral("：");
             QVERIFY2(run.errText().contains(expected) && run.errText().contains(what),
@@ -188,10 +216,11 @@ private slots:
     }
 
     void everyProblemIsReported() {
-        const QString source = writeSource(
-            QStringLiteral("q.txt"),
-            kGoodAiken + "A. 1\nB. 2\nC. 3\nANSWER: E\n\n" + kGoodAiken + "题？\nA. 1\nB. 2\nANSWER: B\n");
-        const ToolRun run = runTool({QStringLiteral("render"), source, path(QStringLiteral("out"))});
+        const QString source =
+            writeSource(QStringLiteral("q.txt"), kGoodAiken + "A. 1\nB. 2\nC. 3\nANSWER: E\n\n" +
+                                                     kGoodAiken + "题？\nA. 1\nB. 2\nANSWER: B\n");
+        const ToolRun run =
+            runTool({QStringLiteral("render"), source, path(QStringLiteral("out"))});
         QCOMPARE(run.exitCode, 1);
         const QStringList expected = {
             QStringLiteral("第 2 题（第 8 行）：题干是空的。"),
@@ -207,16 +236,20 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("formatTitle");
         QTest::addColumn<QStringList>("answers");
-        QTest::newRow("ours") << "chengxiu.txt" << "澄岫格式"
+        QTest::newRow("ours") << "chengxiu.txt"
+                              << "澄岫格式"
                               << answersByPattern(examplePath(QStringLiteral("chengxiu.txt")),
                                                   QStringLiteral("^###\\s*([A-D])$"));
-        QTest::newRow("Aiken") << "aiken.txt" << "Aiken"
-                               << answersByPattern(examplePath(QStringLiteral("aiken.txt")),
-                                                   QStringLiteral("^(?:ANSWER|答案)\\s*[:：]\\s*([A-D])$"));
+        QTest::newRow("Aiken") << "aiken.txt"
+                               << "Aiken"
+                               << answersByPattern(
+                                      examplePath(QStringLiteral("aiken.txt")),
+                                      QStringLiteral("^(?:ANSWER|答案)\\s*[:：]\\s*([A-D])$"));
         // The place of the "=" option in each question of gift.txt.
-        QTest::newRow("GIFT") << "gift.txt" << "GIFT"
-                              << QString::fromLatin1("ABCBDABBCBABCBBBCBACAC").split(QString(),
-                                                                                    Qt::SkipEmptyParts);
+        QTest::newRow("GIFT")
+            << "gift.txt"
+            << "GIFT"
+            << QString::fromLatin1("ABCBDABBCBABCBBBCBACAC").split(QString(), Qt::SkipEmptyParts);
     }
 
     void examplesBecomeBanks() {
@@ -233,12 +266,14 @@ private slots:
         QCOMPARE(csvAnswers(dir), answers);
         QVERIFY(QFileInfo::exists(QDir(dir).filePath(QStringLiteral("proof.png"))));
         for (int i = 1; i <= answers.size(); ++i) {
-            const QImage picture(QDir(dir).filePath(QStringLiteral("%1.png").arg(i, 4, 10, QLatin1Char('0'))));
+            const QImage picture(
+                QDir(dir).filePath(QStringLiteral("%1.png").arg(i, 4, 10, QLatin1Char('0'))));
             QCOMPARE(picture.size(), QSize(754, 320));
         }
 
         const QString bank = path(QStringLiteral("data.dat"));
-        const ToolRun build = runTool({QStringLiteral("build"), examplePath(file), QStringLiteral("-o"), bank});
+        const ToolRun build =
+            runTool({QStringLiteral("build"), examplePath(file), QStringLiteral("-o"), bank});
         QCOMPARE(build.exitCode, 0);
         const ToolRun check = runTool({QStringLiteral("check"), bank});
         QVERIFY2(check.exitCode == 0, qPrintable(check.errText()));
@@ -252,7 +287,9 @@ private slots:
             QCOMPARE(row.value(QStringLiteral("answer")).toString(), answers.at(i));
             // The bank holds exactly the pictures render draws.
             QCOMPARE(row.value(QStringLiteral("bytes")).toInteger(),
-                     QFileInfo(QDir(dir).filePath(QStringLiteral("%1.png").arg(i + 1, 4, 10, QLatin1Char('0')))).size());
+                     QFileInfo(QDir(dir).filePath(
+                                   QStringLiteral("%1.png").arg(i + 1, 4, 10, QLatin1Char('0'))))
+                         .size());
         }
     }
 
@@ -273,7 +310,9 @@ private slots:
                             path(QStringLiteral("src/pictures/tree.png"))));
         const QString copy = writeSource(QStringLiteral("src/") + file, windows);
 
-        QCOMPARE(runTool({QStringLiteral("render"), examplePath(file), path(QStringLiteral("a"))}).exitCode, 0);
+        QCOMPARE(runTool({QStringLiteral("render"), examplePath(file), path(QStringLiteral("a"))})
+                     .exitCode,
+                 0);
         QCOMPARE(runTool({QStringLiteral("render"), copy, path(QStringLiteral("b"))}).exitCode, 0);
         const QStringList names = entriesOf(path(QStringLiteral("a")));
         QCOMPARE(entriesOf(path(QStringLiteral("b"))), names);
@@ -295,14 +334,14 @@ private slots:
     }
 
     void formatGivenOverridesContent() {
-        const ToolRun run = runTool({QStringLiteral("render"), examplePath(QStringLiteral("aiken.txt")),
-                                     path(QStringLiteral("out")), QStringLiteral("--format"),
-                                     QStringLiteral("gift")});
+        const ToolRun run = runTool(
+            {QStringLiteral("render"), examplePath(QStringLiteral("aiken.txt")),
+             path(QStringLiteral("out")), QStringLiteral("--format"), QStringLiteral("gift")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.outText().contains(QStringLiteral("GIFT（由 --format 指定）")));
-        const ToolRun wrong = runTool({QStringLiteral("render"), examplePath(QStringLiteral("aiken.txt")),
-                                       path(QStringLiteral("out")), QStringLiteral("--format"),
-                                       QStringLiteral("word")});
+        const ToolRun wrong = runTool(
+            {QStringLiteral("render"), examplePath(QStringLiteral("aiken.txt")),
+             path(QStringLiteral("out")), QStringLiteral("--format"), QStringLiteral("word")});
         QCOMPARE(wrong.exitCode, 2);
     }
 
@@ -312,7 +351,9 @@ private slots:
         QTest::addColumn<bool>("warned");
         QTest::newRow("3") << 3 << QStringList{QStringLiteral("proof.png")} << true;
         QTest::newRow("24") << 24 << QStringList{QStringLiteral("proof.png")} << false;
-        QTest::newRow("25") << 25 << QStringList{QStringLiteral("proof-1.png"), QStringLiteral("proof-2.png")}
+        QTest::newRow("25") << 25
+                            << QStringList{QStringLiteral("proof-1.png"),
+                                           QStringLiteral("proof-2.png")}
                             << false;
     }
 
