@@ -21,4 +21,8 @@ void measureProgressSave(const BenchBank& bank, int repeats, ResultTable& table)
 // and the peak memory after opening; `programDir` holds the two executables.
 void measureStartUp(const BenchBank& bank, const QString& programDir, int runs, ResultTable& table);
 
+// Rendering a question source of `questions` questions, in process and as the
+// chengxiu-bank render command, against encoding as many blank pictures.
+void measureRender(const QString& cacheFolder, int questions, int repeats, ResultTable& table);
+
 } // namespace bench

@@ -1,6 +1,6 @@
 // chengxiu-bench: measures the program's figures against floors measured in
 // the same run and prints them as a table.
-//   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup]
+//   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup|render]
 
 #include "bench_figures.h"
 #include "fonts.h"
@@ -58,8 +58,12 @@ int main(int argc, char* argv[]) {
 
     try {
         describeMachine();
+        bench::ResultTable table;
         std::vector<bench::BenchBank> banks;
+        // Rendering needs none of the banks.
         for (int questions : {100, 1000, 5000}) {
+            if (only == QLatin1String("render"))
+                break;
             bench::say(QStringLiteral("bank of %1 questions ...").arg(questions));
             banks.push_back(bench::cachedBank(cache, questions));
             bench::say(QStringLiteral("  %1 file, %2 of pictures (%3 KiB a picture on average)")
@@ -67,10 +71,18 @@ int main(int argc, char* argv[]) {
                                 bench::formatBytes(banks.back().pictureBytes))
                            .arg(double(banks.back().pictureBytes) / questions / 1024.0, 0, 'f', 1));
         }
-        bench::ResultTable table;
         if (wanted("query")) {
             bench::say(QStringLiteral("query open ..."));
             bench::measureQueryOpen(banks, repeats, table);
+        }
+        if (wanted("render")) {
+            bench::say(QStringLiteral("render ..."));
+            bench::measureRender(cache, 1000, quick ? 1 : 3, table);
+        }
+        if (only == QLatin1String("render")) {
+            bench::say(QString());
+            table.print();
+            return 0;
         }
         const bench::BenchBank scratch =
             bench::copiedBank(banks.front(), QDir(cache).filePath(QStringLiteral("scratch")));

@@ -13,5 +13,5 @@ JOBS=${JOBS:-2}
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DCHENGXIU_BENCH=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS" --target chengxiu-bench chengxiu-bench-start chengxiu-bench-bare
+cmake --build "$BUILD_DIR" -j"$JOBS" --target chengxiu-bench chengxiu-bench-start chengxiu-bench-bare chengxiu-bank
 "$BUILD_DIR/bench/chengxiu-bench" "$@"

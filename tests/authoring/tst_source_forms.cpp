@@ -48,44 +48,52 @@ private slots:
 
         const QStringList oneToFour = {"1", "2", "3", "4"};
         QTest::newRow("GIFT title, comment, category")
-            << "gift"
-            << QByteArray("// 注释\n$CATEGORY: 初级组\n::标题:: 题干？{~1 =2 ~3 ~4}\n") << "题干？"
-            << oneToFour << "B";
-        QTest::newRow("GIFT escapes") << "gift"
-                                      << QByteArray("a\\{b\\}\\=\\~\\#\\:c {=\\{x\\} ~y\\=1 ~\\#2 ~\\~3}\n")
-                                      << "a{b}=~#:c" << QStringList{"{x}", "y=1", "#2", "~3"} << "A";
+            << "gift" << QByteArray("// 注释\n$CATEGORY: 初级组\n::标题:: 题干？{~1 =2 ~3 ~4}\n")
+            << "题干？" << oneToFour << "B";
+        QTest::newRow("GIFT escapes")
+            << "gift" << QByteArray("a\\{b\\}\\=\\~\\#\\:c {=\\{x\\} ~y\\=1 ~\\#2 ~\\~3}\n")
+            << "a{b}=~#:c" << QStringList{"{x}", "y=1", "#2", "~3"} << "A";
         QTest::newRow("GIFT feedback and weights")
-            << "gift" << QByteArray("题？{~%0%1#不对 ~2#也不对 ~3 =4#对了 ####总的反馈}\n") << "题？"
-            << oneToFour << "D";
+            << "gift" << QByteArray("题？{~%0%1#不对 ~2#也不对 ~3 =4#对了 ####总的反馈}\n")
+            << "题？" << oneToFour << "D";
         QTest::newRow("GIFT 100 percent weight is the right option")
             << "gift" << QByteArray("题？{~1 ~%100%2 ~3 ~%-50%4}\n") << "题？" << oneToFour << "B";
         QTest::newRow("GIFT options over several lines")
-            << "gift" << QByteArray("::t::\n题\n干？{\n~1\n~2\n~3\n=4\n}\n") << "题/干？" << oneToFour
-            << "D";
+            << "gift" << QByteArray("::t::\n题\n干？{\n~1\n~2\n~3\n=4\n}\n") << "题/干？"
+            << oneToFour << "D";
         QTest::newRow("GIFT markdown code fence")
-            << "gift" << QByteArray("[markdown]看程序：\n```\nif (a) \\{\n    b();\n\\}\n```\n{=1 ~2 ~3 ~4}\n")
+            << "gift"
+            << QByteArray(
+                   "[markdown]看程序：\n```\nif (a) \\{\n    b();\n\\}\n```\n{=1 ~2 ~3 ~4}\n")
             << "看程序：/|if (a) {/|    b();/|}" << oneToFour << "A";
         QTest::newRow("GIFT html with pre")
             << "gift"
-            << QByteArray("[html]<p>看<b>程序</b>：</p><pre>cout &lt;&lt; 1;\n  x++;</pre>{=1 ~2 ~3 ~4}\n")
+            << QByteArray(
+                   "[html]<p>看<b>程序</b>：</p><pre>cout &lt;&lt; 1;\n  x++;</pre>{=1 ~2 ~3 ~4}\n")
             << "看程序：/|cout << 1;/|  x++;" << oneToFour << "A";
         QTest::newRow("GIFT plain stem keeps its marks")
-            << "gift" << QByteArray("[plain]a <b> c{=1 ~2 ~3 ~4}\n") << "a <b> c" << oneToFour << "A";
+            << "gift" << QByteArray("[plain]a <b> c{=1 ~2 ~3 ~4}\n") << "a <b> c" << oneToFour
+            << "A";
         QTest::newRow("GIFT missing word")
             << "gift" << QByteArray("一年有 {~10 =12 ~11 ~13} 个月。\n") << "一年有 _____ 个月。"
             << QStringList{"10", "12", "11", "13"} << "B";
-        QTest::newRow("Aiken plain") << "aiken" << QByteArray("题？\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: C\n")
-                                     << "题？" << oneToFour << "C";
+        QTest::newRow("Aiken plain")
+            << "aiken" << QByteArray("题？\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: C\n") << "题？"
+            << oneToFour << "C";
         QTest::newRow("Aiken Chinese markers")
-            << "aiken" << QByteArray("题？\nA．1\nB、2\n(C) 3\n（D）4\n答案：D\n") << "题？" << oneToFour
-            << "D";
+            << "aiken" << QByteArray("题？\nA．1\nB、2\n(C) 3\n（D）4\n答案：D\n") << "题？"
+            << oneToFour << "D";
         QTest::newRow("Aiken brackets and half-width colon")
-            << "aiken" << QByteArray("题？\nA) 1\nB) 2\nC) 3\nD) 4\n答案:A\n") << "题？" << oneToFour << "A";
+            << "aiken" << QByteArray("题？\nA) 1\nB) 2\nC) 3\nD) 4\n答案:A\n") << "题？"
+            << oneToFour << "A";
         QTest::newRow("Aiken stem of two lines and code")
-            << "aiken" << QByteArray("看\n程序：\n```\n  x = 1;\n```\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: B\n")
+            << "aiken"
+            << QByteArray("看\n程序：\n```\n  x = 1;\n```\nA. 1\nB. 2\nC. 3\nD. 4\nANSWER: B\n")
             << "看/程序：/|  x = 1;" << oneToFour << "B";
         QTest::newRow("ours with comment and code")
-            << "chengxiu" << QByteArray("# 注释\n### B\n题\n~~~\nint a;\n    a = 1;\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n")
+            << "chengxiu"
+            << QByteArray(
+                   "# 注释\n### B\n题\n~~~\nint a;\n    a = 1;\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n")
             << "题/|int a;/|    a = 1;" << oneToFour << "B";
     }
 
@@ -128,7 +136,8 @@ private slots:
         QFETCH(int, format);
         QFile source(QStringLiteral(CHENGXIU_SOURCE_DIR "/") + file);
         QVERIFY(source.open(QIODevice::ReadOnly));
-        const std::optional<SourceFormat> found = detectFormat(decodeSource(source.readAll()).lines);
+        const std::optional<SourceFormat> found =
+            detectFormat(decodeSource(source.readAll()).lines);
         QVERIFY(found.has_value());
         QCOMPARE(int(*found), format);
     }
