@@ -30,8 +30,8 @@ QString keepGapsWhole(QString text) {
     return text;
 }
 
-int wrappedHeight(const QFontMetrics& fm, int width, const QString& text) {
-    return fm.boundingRect(QRect(0, 0, width, 100000), kTextFlags, text).height();
+QSize wrappedSize(const QFontMetrics& fm, int width, const QString& text) {
+    return fm.boundingRect(QRect(0, 0, width, 100000), kTextFlags, text).size();
 }
 
 QString optionText(const SourceQuestion& q, int i) {
@@ -42,6 +42,8 @@ struct Attempt {
     QuestionLayout layout;
     bool fits = false;
     int tooWideCodeLine = 0; // 1-based line of the stem's code that does not fit, 0: none
+    bool unbreakableText =
+        false; // a run of text without a place to break is wider than the picture
 };
 
 class Layouter {
@@ -65,13 +67,22 @@ public:
             y += gap_;
         }
         y = placeOptions(y);
-        attempt_.fits = attempt_.tooWideCodeLine == 0 && y <= area_.bottom();
+        attempt_.fits =
+            attempt_.tooWideCodeLine == 0 && !attempt_.unbreakableText && y <= area_.bottom();
         return attempt_;
     }
 
 private:
+    // The height of the text wrapped to `width`; notes a text that cannot be wrapped narrow enough.
+    int wrappedHeight(int width, const QString& text) {
+        const QSize size = wrappedSize(text_, width, text);
+        if (size.width() > width)
+            attempt_.unbreakableText = true;
+        return size.height();
+    }
+
     int placeText(int y, const QString& text) {
-        const int h = wrappedHeight(text_, width_, text);
+        const int h = wrappedHeight(width_, text);
         attempt_.layout.texts.push_back({QRect(area_.left(), y, width_, h), text});
         return y + h;
     }
@@ -113,7 +124,7 @@ private:
             for (int i = first; i < qMin(count, first + perRow); ++i) {
                 const QString text = keepGapsWhole(optionText(q_, i));
                 const int w = perRow == 1 ? width_ : columnWidth - kOptionGapX;
-                const int h = wrappedHeight(text_, w, text);
+                const int h = wrappedHeight(w, text);
                 attempt_.layout.texts.push_back(
                     {QRect(area_.left() + (i - first) * columnWidth, y, w, h), text});
                 rowHeight = qMax(rowHeight, h);
@@ -156,6 +167,9 @@ LayoutResult layOutQuestion(const SourceQuestion& q, QSize pictureSize) {
             return {last.layout, QString()};
         }
     }
+    if (last.unbreakableText)
+        return {std::nullopt, QStringLiteral("有一段文字中间没有可以折行的地方（空格），太长，"
+                                             "用最小的字也画不下。")};
     if (last.tooWideCodeLine > 0)
         return {std::nullopt,
                 QStringLiteral("代码第 %1 行太长，用最小的字也画不下（请折行或缩短）。")

@@ -51,7 +51,15 @@ void addStemText(SourceQuestion& question, const QString& text) {
 }
 
 void addStemCode(SourceQuestion& question, const QString& line) {
-    addLine(question, StemBlock::Kind::Code, line);
+    // Tabs become blanks to the next multiple of four columns, so indentation draws as written.
+    QString expanded;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\t'))
+            expanded += QString(4 - expanded.size() % 4, QLatin1Char(' '));
+        else
+            expanded += c;
+    }
+    addLine(question, StemBlock::Kind::Code, expanded);
 }
 
 bool stemIsEmpty(const SourceQuestion& question) {

@@ -112,7 +112,8 @@ void measureRender(const QString& cacheFolder, int questions, int repeats, Resul
     const double floor = median(floors);
     const double library = median(inProcess);
     const double command = median(commands);
-    const QString floorText = formatMs(floor) + QStringLiteral(" encoding %1 blank pictures").arg(questions);
+    const QString floorText =
+        formatMs(floor) + QStringLiteral(" encoding %1 blank pictures").arg(questions);
     table.add(QStringLiteral("render %1 questions in process (read, lay out, draw, encode, proof)")
                   .arg(questions),
               formatMs(library), floorText, ratioText(library / floor), QStringLiteral("stated"),

@@ -95,6 +95,10 @@ private slots:
             << QByteArray(
                    "# 注释\n### B\n题\n~~~\nint a;\n    a = 1;\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n")
             << "题/|int a;/|    a = 1;" << oneToFour << "B";
+        QTest::newRow("tabs in code become blanks")
+            << "chengxiu"
+            << QByteArray("### A\n题\n~~~\nif (a)\n\tb();\n  \tc();\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n")
+            << "题/|if (a)/|    b();/|    c();" << oneToFour << "A";
     }
 
     void questionAsRead() {

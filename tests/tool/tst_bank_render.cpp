@@ -126,6 +126,10 @@ private slots:
                    "\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n"
             << "第 2 题（第 8 行）"
             << "代码第 1 行太长";
+        QTest::newRow("word too long to wrap")
+            << "" << kGoodChengxiu + "### A\n" + QByteArray(200, 'w') + "\nA. 1\nB. 2\nC. 3\nD. 4\n"
+            << "第 2 题（第 8 行）"
+            << "没有可以折行的地方";
         QTest::newRow("GIFT true/false") << "gift" << kGoodGift + "地球是圆的。{T}\n"
                                          << "第 2 题（第 3 行）"
                                          << "判断题";
