@@ -20,7 +20,7 @@ namespace {
 // (one row, two rows, one a line).
 QByteArray questionSource(int questions) {
     static const char* const stems[] = {
-        "下列关于计算机存储器的说法中，正确的是（  ）。",
+        "下列关于计算机存储器的说法中，正确的是（  ）。（第 %1 题）",
         "十进制数 %1 转换为二进制数以后，其中数字 1 的个数是（  ）。",
         "在 C++ 中，若变量 a 的值是 %1，执行下面的程序段以后输出的结果是（  ）。",
         "有 %1 名同学排成一排照相，其中甲、乙两人必须相邻，丙不能站在两端，"
