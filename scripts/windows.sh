@@ -105,8 +105,9 @@ build_cross_qt() {
   local src build=$CACHE/build/qt-$upstream
   src=$(fetch_source "qt6-base=$version" "$upstream")
   log "building Qt $upstream for Windows (once; about 35 minutes on 2 cores)"
-  rm -rf "$build" "$QT_PREFIX.partial"
-  cmake -G Ninja -S "$src" -B "$build" -Wno-dev \
+  rm -rf "$QT_PREFIX.partial"
+  # An interrupted build carries on where it stopped.
+  [[ -f $build/build.ninja ]] || cmake -G Ninja -S "$src" -B "$build" -Wno-dev \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$QT_PREFIX.partial" \
