@@ -46,17 +46,22 @@ void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTa
         const double open = median(opens);
         const double read = median(reads);
         const double stream = median(streams);
-        const double ratio = open / read;
+        const double ratio = open / stream;
         perQuestion.push_back(open / bank.questions);
+        // The smallest bank's figures are mostly fixed costs (catalog, table
+        // definition, page checks) and are only stated.
+        const bool judged = bank.questions >= 1000;
         table.add(QStringLiteral("query open, %1 questions (%2 file)")
                       .arg(bank.questions)
                       .arg(formatBytes(bank.fileBytes)),
-                  formatMs(open), formatMs(read) + QStringLiteral(" read into new memory"),
-                  QStringLiteral("%1 x").arg(ratio, 0, 'f', 2), QStringLiteral("<= 3 x"),
-                  ratio <= 3 ? QStringLiteral("yes") : QStringLiteral("no"));
-        table.add(QStringLiteral("  the same against a read through one reused 1 MiB block"),
-                  QString(), formatMs(stream) + QStringLiteral(" read"),
-                  QStringLiteral("%1 x").arg(open / stream, 0, 'f', 2), QString(), QString());
+                  formatMs(open),
+                  formatMs(stream) + QStringLiteral(" read via one reused 1 MiB block"),
+                  QStringLiteral("%1 x").arg(ratio, 0, 'f', 2),
+                  judged ? QStringLiteral("<= 5 x") : QStringLiteral("stated"),
+                  judged ? (ratio <= 5 ? QStringLiteral("yes") : QStringLiteral("no")) : QString());
+        table.add(QStringLiteral("  the same against a read into new memory"), QString(),
+                  formatMs(read) + QStringLiteral(" read"),
+                  QStringLiteral("%1 x").arg(open / read, 0, 'f', 2), QString(), QString());
     }
     if (banks.size() >= 2) {
         const double growth = perQuestion.back() / perQuestion.front();

@@ -97,10 +97,12 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     };
     const double program = medianOf(programRuns, span("", "shown"));
     const double floor = medianOf(bareRuns, span("", "shown"));
-    table.add(QStringLiteral("start-up to window shown, %1 questions").arg(bank.questions),
-              formatMs(program), formatMs(floor) + QStringLiteral(" bare Qt"),
-              QStringLiteral("%1 x").arg(program / floor, 0, 'f', 2),
-              QStringLiteral("stated: +%1").arg(formatMs(program - floor)), QString());
+    table.add(
+        QStringLiteral("start-up to window shown, %1 questions").arg(bank.questions),
+        formatMs(program), formatMs(floor) + QStringLiteral(" bare Qt"),
+        QStringLiteral("%1 x (+%2)").arg(program / floor, 0, 'f', 2).arg(formatMs(program - floor)),
+        QStringLiteral("<= 2 x"),
+        program <= 2 * floor ? QStringLiteral("yes") : QStringLiteral("no"));
 
     auto row = [&table](const QString& name, double ms, double bareMs = -1) {
         table.add(name, formatMs(ms), bareMs >= 0 ? formatMs(bareMs) : QString(), QString(),
@@ -147,11 +149,12 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     const double file =
         medianOf(programRuns, [](const StartRun& r) { return double(r.residentFile); }) -
         medianOf(bareRuns, [](const StartRun& r) { return double(r.residentFile); });
-    table.add(QStringLiteral("  of which private memory (RssAnon) less bare Qt"),
-              formatBytes(qint64(anon)),
-              formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
-              QStringLiteral("%1 x").arg(anon / double(bank.pictureBytes), 0, 'f', 2), QString(),
-              QString());
+    table.add(
+        QStringLiteral("  of which private memory (RssAnon) less bare Qt"),
+        formatBytes(qint64(anon)), formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
+        QStringLiteral("%1 x").arg(anon / double(bank.pictureBytes), 0, 'f', 2),
+        QStringLiteral("<= 1.1 x"),
+        anon <= 1.1 * double(bank.pictureBytes) ? QStringLiteral("yes") : QStringLiteral("no"));
     table.add(QStringLiteral("  of which mapped files (RssFile: fonts, libraries) less bare Qt"),
               formatBytes(qint64(file)), QString(), QString(), QString(), QString());
 }

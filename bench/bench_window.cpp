@@ -121,8 +121,8 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
     const double ratio = show / decode;
     table.add(QStringLiteral("question switch (ShowCurrentQuestion)"), formatMs(show),
               formatMs(decode) + QStringLiteral(" decode"), ratioText(ratio),
-              QStringLiteral("<= 1.3 x"),
-              ratio <= 1.3 ? QStringLiteral("yes") : QStringLiteral("no"));
+              QStringLiteral("<= 1.2 x"),
+              ratio <= 1.2 ? QStringLiteral("yes") : QStringLiteral("no"));
     table.add(QStringLiteral("  of which a whole-window repaint alone"), formatMs(median(repaints)),
               QString(), QString(), QString(), QString());
     table.add(QStringLiteral("  (a repaint of the picture's area alone)"),

@@ -60,8 +60,8 @@ void moveToQuestion(dataset::Query& query, qint32 n) {
     query.moveBy(int(qMax<qint64>(distance, std::numeric_limits<int>::min())));
 }
 
-QByteArray currentPicture(dataset::Query& query) {
-    return query.fieldByName(name(column::pic)).asBytes();
+jet::Value currentPicture(dataset::Query& query) {
+    return query.fieldByName(name(column::pic)).asBlob();
 }
 
 std::optional<QString> currentAnswer(dataset::Query& query) {

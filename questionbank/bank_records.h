@@ -21,9 +21,10 @@ void openQuestions(dataset::Query& query);
 // question 1; a number past the end stops on the last question with EOF set).
 void moveToQuestion(dataset::Query& query, qint32 n);
 
-// The picture bytes of the question under the cursor; empty for Null, an
-// empty value or no current row.
-QByteArray currentPicture(dataset::Query& query);
+// The picture of the question under the cursor as the query holds it, not
+// copied: its bytes (bytesInPlace()) are valid while the value lives; empty
+// for Null, an empty value or no current row.
+jet::Value currentPicture(dataset::Query& query);
 
 // The answer of the question under the cursor as stored; nothing for Null.
 std::optional<QString> currentAnswer(dataset::Query& query);

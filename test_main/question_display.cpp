@@ -34,7 +34,9 @@ bool MoveToRecord(TForm_main& form, qint32 n) {
 ShowResult ShowCurrentQuestion(TForm_main& form, int slot) {
     try {
         dataset::Query& query = *form.ADOQuery1;
-        const QByteArray stream = questionbank::currentPicture(query);
+        // The picture's bytes go to the decoder where the query keeps them.
+        const jet::Value picture = questionbank::currentPicture(query);
+        const QByteArray& stream = picture.bytesInPlace();
         if (stream.isEmpty())
             return ShowResult::EmptyPicture;
 

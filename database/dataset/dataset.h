@@ -72,8 +72,11 @@ public:
     bool isNull() const { return value().isNull(); }
     QString asString() const;   // the value as text; "" for Null
     qint32 asInteger() const;   // 0 for Null; throws DatabaseError when not an integer
-    QByteArray asBytes() const; // blob contents; empty for Null
-    void setInteger(qint32 v);  // only while editing; throws DatabaseError otherwise
+    QByteArray asBytes() const; // blob contents, the caller's to keep; empty for Null
+    // The blob contents as a value of bytes, without copying a picture out of
+    // the query's result: read them with bytesInPlace() while the value lives.
+    jet::Value asBlob() const;
+    void setInteger(qint32 v); // only while editing; throws DatabaseError otherwise
 
 private:
     Query* query_;

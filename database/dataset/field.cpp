@@ -34,16 +34,20 @@ qint32 Field::asInteger() const {
 }
 
 QByteArray Field::asBytes() const {
+    return isNull() ? QByteArray() : asBlob().toBytes();
+}
+
+jet::Value Field::asBlob() const {
     const jet::Value v = value();
     switch (v.kind()) {
     case jet::Value::Kind::Null:
-        return QByteArray();
+        return jet::Value::bytes(QByteArray());
     case jet::Value::Kind::Bytes:
-        return v.toBytes();
+        return v;
     case jet::Value::Kind::Text:
-        return v.toText().toUtf8();
+        return jet::Value::bytes(v.toText().toUtf8());
     default:
-        return v.asText().toUtf8();
+        return jet::Value::bytes(v.asText().toUtf8());
     }
 }
 

@@ -34,7 +34,7 @@ bool keyLess(const jet::Value& a, const jet::Value& b) {
     case jet::Value::Kind::DateTime:
         return a.toDateTime() < b.toDateTime();
     case jet::Value::Kind::Bytes:
-        return a.toBytes() < b.toBytes();
+        return a.bytesInPlace() < b.bytesInPlace();
     default:
         return false;
     }

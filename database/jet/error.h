@@ -24,4 +24,13 @@ private:
     Kind kind_;
 };
 
+namespace detail {
+
+// The file does not hold what its format promises at this place.
+[[noreturn]] inline void damaged(const char* what) {
+    throw Error(Error::Kind::Format, std::string("数据库文件已损坏：") + what + "。");
+}
+
+} // namespace detail
+
 } // namespace jet

@@ -2,9 +2,8 @@
 
 #include "c_library_path.h"
 #include "error.h"
-#include "long_value_format.h"
+#include "long_values.h"
 #include "page_layout.h"
-#include "page_window.h"
 #include "table_definition.h"
 #include "text_codec.h"
 
@@ -14,15 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <mdbtools.h>
-#include <set>
 
 namespace jet::detail {
 
 namespace {
-
-[[noreturn]] void damaged(const char* what) {
-    throw Error(Error::Kind::Format, std::string("数据库文件已损坏：") + what + "。");
-}
 
 struct HandleCloser {
     void operator()(MdbHandle* h) const { mdb_close(h); }
@@ -32,79 +26,6 @@ struct TableFreer {
 };
 using HandlePtr = std::unique_ptr<MdbHandle, HandleCloser>;
 using TablePtr = std::unique_ptr<MdbTableDef, TableFreer>;
-
-// The bytes of one row of a long-value (LVAL) page; they stay valid until
-// the window reads another stretch.
-struct LongValueRow {
-    const char* data = nullptr;
-    int size = 0;
-};
-
-LongValueRow longValueRow(PageWindow& pages, const PageLayout& layout, quint32 pageRow) {
-    const quint32 number = addressPage(pageRow);
-    const char* page = number == 0 ? nullptr : pages.page(number);
-    if (!page)
-        damaged("长数据（备注或 OLE 对象）的位置无效");
-    const int pageSize = layout.pageSize;
-    const int row = addressRow(pageRow);
-    if (quint8(page[0]) != PageLayout::dataPageType ||
-        std::memcmp(page + PageLayout::owningTableOffset, longvalue::pageOwner,
-                    longvalue::pageOwnerSize) != 0 ||
-        row >= int(le16(page, layout.rowCountOffset())))
-        damaged("长数据页不符合格式");
-    // Deleted and overflow rows carry flags in their offset and are no
-    // long-value rows.
-    if (layout.rowOffsetEntry(page, row) & ~PageLayout::rowOffsetMask)
-        damaged("长数据页不符合格式");
-    const int start = layout.rowStart(page, row);
-    const int end = layout.rowEnd(page, row);
-    if (start >= pageSize || start > end || end > pageSize)
-        damaged("长数据页不符合格式");
-    return LongValueRow{page + start, end - start};
-}
-
-// The complete bytes of a memo or OLE value whose 12-byte header lies in the
-// current page at `start`, `size` bytes in all.
-QByteArray readLongValue(MdbHandle* mdb, int start, int size, PageWindow& pages,
-                         const PageLayout& layout, qint64 fileSize) {
-    if (size == 0)
-        return QByteArray("");
-    if (size < longvalue::headerSize)
-        damaged("长数据的字段头不完整");
-    const char* header = reinterpret_cast<const char*>(mdb->pg_buf) + start;
-    const quint32 word = le32(header, 0);
-    const quint32 declared = word & longvalue::lengthMask;
-    const quint32 pageRow = le32(header, longvalue::firstRowAt);
-
-    if (word & longvalue::inlineFlag)
-        return QByteArray(header + longvalue::headerSize, size - longvalue::headerSize);
-    if (word & longvalue::singleRowFlag) {
-        const LongValueRow row = longValueRow(pages, layout, pageRow);
-        return QByteArray(row.data, int(std::min<quint32>(declared, quint32(row.size))));
-    }
-    // A chain of rows, each starting with the page and row of the next. The
-    // declared length sizes the value, but a damaged one cannot make it
-    // reserve more than the file could hold.
-    QByteArray value;
-    value.reserve(qsizetype(std::min<qint64>(declared, fileSize)));
-    std::set<quint32> visited;
-    quint32 next = pageRow;
-    while (next != 0 && quint32(value.size()) < declared) {
-        if (!visited.insert(next).second)
-            damaged("长数据的页链循环");
-        const LongValueRow row = longValueRow(pages, layout, next);
-        if (row.size < longvalue::chainLinkSize)
-            damaged("长数据页不符合格式");
-        next = le32(row.data, 0);
-        const quint32 room = declared - quint32(value.size());
-        value.append(
-            row.data + longvalue::chainLinkSize,
-            qsizetype(std::min<quint32>(quint32(row.size - longvalue::chainLinkSize), room)));
-    }
-    if (value.isNull())
-        value = QByteArray("");
-    return value;
-}
 
 QDateTime jetDateTime(double days) {
     // Days since 1899-12-30; the fraction is the time of day, also for
@@ -123,15 +44,10 @@ QString guidText(const unsigned char* p) {
         p[0], p[5], p[4], p[7], p[6], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
 }
 
-// Where long values are read from: the table's file, a stretch at a time.
-struct LongValueSource {
-    PageWindow& pages;
-    const PageLayout& layout;
-    qint64 fileSize;
-};
-
+// A memo or OLE value is noted with `longValues` and read after all rows
+// have been walked; it stands as Null until then.
 Value decodeField(MdbHandle* mdb, MdbColumn* col, const MdbField& field, bool jet4,
-                  const LongValueSource& longValues) {
+                  LongValueReader& longValues, size_t row, size_t column) {
     const int type = col->col_type;
     if (type == MDB_BOOL)
         return Value::boolean(!field.is_null); // stored in the null mask
@@ -177,14 +93,10 @@ Value decodeField(MdbHandle* mdb, MdbColumn* col, const MdbField& field, bool je
     }
     case MDB_TEXT:
         return Value::text(decodeJetText(jet4, reinterpret_cast<const char*>(p), size));
-    case MDB_MEMO: {
-        const QByteArray bytes = readLongValue(mdb, start, size, longValues.pages,
-                                               longValues.layout, longValues.fileSize);
-        return Value::text(decodeJetText(jet4, bytes.constData(), int(bytes.size())));
-    }
+    case MDB_MEMO:
     case MDB_OLE:
-        return Value::bytes(readLongValue(mdb, start, size, longValues.pages, longValues.layout,
-                                          longValues.fileSize));
+        longValues.note(row, column, longValueRef(p, size), type == MDB_MEMO);
+        return Value();
     case MDB_REPID:
         need(16);
         return Value::text(guidText(p));
@@ -264,9 +176,7 @@ std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTab
     }
 
     const bool jet4 = stored.layout.jet4;
-    PageWindow pages(file);
-    const LongValueSource longValues{pages, stored.layout,
-                                     qint64(file.pageCount()) * file.pageSize()};
+    LongValueReader longValues(file, stored.layout);
     std::vector<Row> rows;
     std::vector<MdbField> fields(table->num_cols);
     mdb_rewind_table(table.get());
@@ -283,9 +193,12 @@ std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTab
             damaged("数据行不符合格式");
         row.values.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i)
-            row.values.push_back(decodeField(mdb, columns[i], fields[i], jet4, longValues));
+            row.values.push_back(
+                decodeField(mdb, columns[i], fields[i], jet4, longValues, rows.size(), i));
         rows.push_back(std::move(row));
     }
+    for (LongValueReader::Placed& placed : longValues.readAll(jet4))
+        rows[placed.row].values[placed.column] = std::move(placed.value);
     return rows;
 }
 

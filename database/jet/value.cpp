@@ -44,6 +44,16 @@ Value Value::bytes(const QByteArray& b) {
     return v;
 }
 
+Value Value::bytes(const QByteArray& b, std::shared_ptr<const void> storage) {
+    Value v = bytes(b);
+    v.storage_ = std::move(storage);
+    return v;
+}
+
+QByteArray Value::toBytes() const {
+    return storage_ ? QByteArray(bytes_.constData(), bytes_.size()) : bytes_;
+}
+
 QString Value::asText() const {
     switch (kind_) {
     case Kind::Null:

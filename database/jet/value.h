@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
 namespace jet {
 
@@ -38,6 +39,9 @@ public:
     static Value dateTime(const QDateTime& t);
     static Value text(const QString& s);
     static Value bytes(const QByteArray& b);
+    // Bytes that lie in memory kept by `storage` (made with
+    // QByteArray::fromRawData): the value and its copies keep it alive.
+    static Value bytes(const QByteArray& b, std::shared_ptr<const void> storage);
 
     Kind kind() const { return kind_; }
     bool isNull() const { return kind_ == Kind::Null; }
@@ -47,7 +51,11 @@ public:
     double toReal() const { return real_; }
     QDateTime toDateTime() const { return time_; }
     QString toText() const { return text_; }
-    QByteArray toBytes() const { return bytes_; }
+    // The bytes, the caller's to keep.
+    QByteArray toBytes() const;
+    // The bytes where they lie, without a copy (bytes read from a file lie in
+    // memory the values of their table share): valid while this value lives.
+    const QByteArray& bytesInPlace() const { return bytes_; }
 
     // The value as text: text exactly as stored, integers as decimal digits
     // with a leading minus sign, bytes as their Latin-1 reading. Null gives "".
@@ -63,6 +71,7 @@ private:
     QDateTime time_;
     QString text_;
     QByteArray bytes_;
+    std::shared_ptr<const void> storage_;
 };
 
 } // namespace jet
