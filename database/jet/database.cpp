@@ -4,6 +4,8 @@
 #include "error.h"
 #include "file_lock.h"
 #include "header.h"
+#include "index_key.h"
+#include "index_update.h"
 #include "journal.h"
 #include "mdb_reader.h"
 #include "page_batch.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <optional>
 
 namespace jet {
@@ -71,6 +75,39 @@ PageLayout layoutOf(const FileHeader& header) {
 void checkCatalog(const PageFile& file, const PageLayout& layout) {
     const StoredTable catalog = readStoredTable(file, layout, catalogDefinitionPage);
     checkDataPages(file, layout, catalog.usageMap, catalogDefinitionPage);
+}
+
+Index publicIndex(const StoredTable& table, const StoredIndex& stored) {
+    Index index;
+    index.name = stored.name;
+    for (const StoredIndex::KeyColumn& k : stored.columns)
+        for (const StoredColumn& c : table.columns)
+            if (c.number == k.number)
+                index.columns << c.name;
+    index.primaryKey = stored.primaryKey;
+    index.unique = stored.unique();
+    index.required = stored.required();
+    return index;
+}
+
+// The values of a key whose columns are all integer columns; empty otherwise.
+std::vector<Value> integerKeyValues(const StoredTable& table, const StoredIndex& index,
+                                    const QByteArray& key) {
+    std::vector<Value> values;
+    int at = 0;
+    for (const StoredIndex::KeyColumn& k : index.columns) {
+        const StoredColumn* column = nullptr;
+        for (const StoredColumn& c : table.columns)
+            if (c.number == k.number)
+                column = &c;
+        const int width = column ? integerWidth(*column) : 0;
+        if (width == 0)
+            return {};
+        const std::optional<qint32> v = integerFromKey(key, at, width, k.ascending);
+        values.push_back(v ? Value::integer(*v) : Value::null());
+        at += v ? 1 + width : 1;
+    }
+    return values;
 }
 
 MdbReader::CatalogTable findTable(MdbReader& reader, const QString& name) {
@@ -220,8 +257,37 @@ Table Database::readTable(const QString& name) const {
         column.autoNumber = c.isAutoNumber();
         table.columns.push_back(column);
     }
+    for (const StoredIndex& i : stored.indexes)
+        table.indexes.push_back(publicIndex(stored, i));
     table.rows = reader.readRows(entry, stored, file);
     return table;
+}
+
+std::vector<IndexEntryView> Database::readIndex(const QString& tableName,
+                                                const QString& indexName) const {
+    const FileHeader header = d->currentHeader();
+    const PageLayout layout = layoutOf(header);
+    PageFile file(d->path, PageFile::Access::Read, header.pageSize, header.encodingKey);
+    FileLock lock(file.descriptor(), FileLock::Kind::Shared);
+    checkCatalog(file, layout);
+    MdbReader reader(d->path);
+    const MdbReader::CatalogTable entry = findTable(reader, tableName);
+    const StoredTable stored = readStoredTable(file, layout, entry.definitionPage);
+    for (const StoredIndex& index : stored.indexes) {
+        if (index.name.compare(indexName, Qt::CaseInsensitive) != 0)
+            continue;
+        std::vector<IndexEntryView> views;
+        for (const IndexEntry& e : readIndexEntries(file, layout, stored, index)) {
+            IndexEntryView view;
+            view.row.page = addressPage(e.rowAddress);
+            view.row.slot = addressRow(e.rowAddress);
+            view.key = integerKeyValues(stored, index, e.key);
+            views.push_back(view);
+        }
+        return views;
+    }
+    throw Error(Error::Kind::NotFound,
+                "表" + quoted(entry.name) + "中没有名为" + quoted(indexName) + "的索引。");
 }
 
 namespace {
@@ -295,6 +361,72 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
     session.batch().commit();
 }
 
+namespace {
+
+// The values of a new row: `value` in `column`, the next number in an
+// AutoNumber column (Jet keeps the last one handed out in the definition and
+// moves it on, also past a number given explicitly), Null elsewhere.
+std::map<int, std::optional<qint32>> newRowValues(const StoredTable& table,
+                                                  const StoredColumn& column,
+                                                  std::optional<qint32> value,
+                                                  quint32* lastAutoNumber) {
+    std::map<int, std::optional<qint32>> values;
+    values[column.number] = value;
+    qint64 last = qint32(table.lastAutoNumber);
+    int autoNumbers = 0;
+    for (const StoredColumn& c : table.columns) {
+        if (!c.isAutoNumber())
+            continue;
+        if ((c.flags & PageLayout::columnAutoGuidFlag) || integerWidth(c) != 4 || ++autoNumbers > 1)
+            refuse("表带有无法处理的自动编号列");
+        if (c.number == column.number) {
+            if (!value)
+                refuse("自动编号列不能为空值");
+            last = std::max<qint64>(last, *value);
+        } else {
+            if (last >= std::numeric_limits<qint32>::max())
+                refuse("自动编号已用完");
+            values[c.number] = qint32(++last);
+        }
+    }
+    *lastAutoNumber = quint32(qint32(last));
+    return values;
+}
+
+bool keyHasNull(const StoredIndex& index, const std::map<int, std::optional<qint32>>& values) {
+    for (const StoredIndex::KeyColumn& k : index.columns) {
+        const auto found = values.find(k.number);
+        if (found == values.end() || !found->second)
+            return true;
+    }
+    return false;
+}
+
+// Checks the new row against one index and returns its entry there, or no
+// entry when the index leaves out rows with Null. Counts the distinct keys.
+std::optional<IndexEntry> entryForIndex(const PageFile& file, const PageLayout& layout,
+                                        const StoredTable& table, const StoredIndex& index,
+                                        const std::map<int, std::optional<qint32>>& values,
+                                        bool* newKey) {
+    IndexEntry entry;
+    entry.key = integerRowKey(table, index, values);
+    const bool hasNull = keyHasNull(index, values);
+    const QString name = index.name;
+    if (hasNull && index.required())
+        refuse("索引" + quoted(name) + "的列不能为空值");
+    if (hasNull && index.ignoresNulls())
+        return std::nullopt;
+    *newKey = true;
+    for (const IndexEntry& e : readIndexEntries(file, layout, table, index))
+        if (e.key == entry.key)
+            *newKey = false;
+    if (!*newKey && index.unique() && !hasNull)
+        refuse("索引" + quoted(name) + "不允许重复的值");
+    return entry;
+}
+
+} // namespace
+
 RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
                                 std::optional<qint32> value) {
     if (d->mode != Mode::Update)
@@ -302,27 +434,43 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     const FileHeader header = d->currentHeader();
     WriteSession session(d->path, header, tableName);
     const StoredTable& table = session.table();
+    const PageLayout& layout = session.layout();
+    PageFile& file = session.file();
     const StoredColumn& column = session.integerColumn(columnName);
-    if (table.logicalIndexes > 0 || table.realIndexes > 0)
-        refuse("表带有索引，添加行需要同时改写索引");
-    for (const StoredColumn& c : table.columns)
-        if (c.isAutoNumber())
-            refuse("表带有自动编号列");
 
-    const QByteArray row = rowWithSingleInteger(table, column, value);
-    for (quint32 number : pagesInUsageMap(session.file(), session.layout(), table.usageMap)) {
-        const QByteArray bytes = session.file().readPage(number);
+    quint32 lastAutoNumber = 0;
+    const auto values = newRowValues(table, column, value, &lastAutoNumber);
+    std::vector<std::optional<IndexEntry>> entries;
+    std::vector<bool> newKeys;
+    for (const StoredIndex& index : table.indexes) {
+        bool newKey = false;
+        entries.push_back(entryForIndex(file, layout, table, index, values, &newKey));
+        newKeys.push_back(newKey);
+    }
+
+    const QByteArray row = rowWithIntegers(table, values);
+    for (quint32 number : pagesInUsageMap(file, layout, table.usageMap)) {
+        const QByteArray bytes = file.readPage(number);
         if (quint8(bytes[0]) != PageLayout::dataPageType ||
             le32(bytes, PageLayout::owningTableOffset) != table.firstPage)
             continue;
-        DataPage page(bytes, session.layout(), table.firstPage);
+        DataPage page(bytes, layout, table.firstPage);
         int slot = -1;
         if (!page.addRow(row, &slot))
             continue;
 
         QByteArray definition = session.batch().page(table.firstPage);
-        putLe32(definition, session.layout().tdefRowCount(), table.rowCount + 1);
+        putLe32(definition, layout.tdefRowCount(), table.rowCount + 1);
+        putLe32(definition, layout.tdefNextAutoNumber(), lastAutoNumber);
         session.batch().put(number, page.bytes());
+        for (size_t i = 0; i < table.indexes.size(); ++i) {
+            if (!entries[i])
+                continue;
+            entries[i]->rowAddress = rowAddress(number, slot);
+            insertIndexEntry(file, session.batch(), layout, table, table.indexes[i], *entries[i]);
+            if (newKeys[i])
+                putLe32(definition, table.indexes[i].countAt, table.indexes[i].count + 1);
+        }
         session.batch().put(table.firstPage, definition);
         session.batch().commit();
         RowLocation location;

@@ -31,9 +31,25 @@ struct Row {
     std::vector<Value> values; // one per column, in column order
 };
 
+struct Index {
+    QString name;
+    QStringList columns;
+    bool primaryKey = false;
+    bool unique = false;   // no two rows with one key (rows with a Null in it aside)
+    bool required = false; // no Null in the key
+};
+
+// One entry of an index: the row it stands for and its key, decoded where
+// the key's columns are integer columns (otherwise empty).
+struct IndexEntryView {
+    RowLocation row;
+    std::vector<Value> key;
+};
+
 struct Table {
     QString name;
     std::vector<Column> columns;
+    std::vector<Index> indexes;
     std::vector<Row> rows;        // storage order, deleted rows skipped
     quint32 recordedRowCount = 0; // the row count the table's definition keeps
 
@@ -75,6 +91,10 @@ public:
     QStringList tableNames() const;             // user tables only
     Table readTable(const QString& name) const; // throws NotFound for a missing table
 
+    // The entries of an index in the order its pages hold them. Throws
+    // NotFound for a missing table or index, Format for damaged index pages.
+    std::vector<IndexEntryView> readIndex(const QString& table, const QString& index) const;
+
     // Sets an integer column (Byte, Integer, Long Integer) of one existing row
     // in place; no value means Null. Throws Refused where that cannot be done
     // exactly (indexed column, column the stored row does not hold, a page that
@@ -82,8 +102,11 @@ public:
     void setInteger(const QString& table, const RowLocation& row, const QString& column,
                     std::optional<qint32> value);
 
-    // Adds a row holding `value` in `column` and Null in every other column.
-    // Refused where the table has indexes or AutoNumber columns it cannot keep.
+    // Adds a row holding `value` in `column`, the next number in an AutoNumber
+    // column and Null in every other column, and its entries in the table's
+    // indexes. Refused (file unchanged) where a key would be Null or
+    // duplicated against the index's rules, where an index is not on integer
+    // columns, or where a page the row or an entry must go on has no room.
     RowLocation appendRow(const QString& table, const QString& column, std::optional<qint32> value);
 
     class Impl;

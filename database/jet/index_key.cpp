@@ -1,5 +1,7 @@
 #include "index_key.h"
 
+#include "error.h"
+
 #include "index_page_format.h"
 
 #include <array>
@@ -89,6 +91,28 @@ std::optional<QByteArray> columnKey(ColumnType type, const Value& value) {
     default:
         return std::nullopt;
     }
+}
+
+std::optional<qint32> integerFromKey(const QByteArray& key, int at, int width, bool ascending) {
+    if (at >= key.size())
+        throw Error(Error::Kind::Format, "数据库文件已损坏：索引项不符合格式。");
+    const char flag = key[at];
+    if (flag == (ascending ? ascendingNullFlag : char(0xff)))
+        return std::nullopt;
+    if (flag != (ascending ? ascendingValueFlag : char(0x80)) || at + 1 + width > key.size())
+        throw Error(Error::Kind::Format, "数据库文件已损坏：索引项不符合格式。");
+    quint32 bits = 0;
+    for (int i = 0; i < width; ++i) {
+        const quint8 byte = quint8(key[at + 1 + i]);
+        bits = bits << 8 | (ascending ? byte : quint8(~byte));
+    }
+    if (width > 1) {
+        bits ^= 1u << (8 * width - 1);
+        if (width == 2)
+            return qint32(qint16(bits));
+        return qint32(bits);
+    }
+    return qint32(bits);
 }
 
 } // namespace jet::detail

@@ -18,6 +18,11 @@ namespace jet::detail {
 // text with another character).
 std::optional<QByteArray> columnKey(ColumnType type, const Value& value);
 
+// The value of a Byte, Integer or Long Integer column's key (`width` 1, 2 or 4
+// bytes) starting at `at`, ascending or descending; no value for Null.
+// Throws jet::Error(Format) for bytes that are not such a key.
+std::optional<qint32> integerFromKey(const QByteArray& key, int at, int width, bool ascending);
+
 // True when every character of `text` has a General sort code here.
 bool hasGeneralSortCodes(const QString& text);
 

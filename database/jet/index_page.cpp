@@ -5,6 +5,8 @@
 #include "index_page_format.h"
 #include "page_layout.h"
 
+#include <algorithm>
+
 namespace jet::detail {
 
 namespace {
@@ -65,19 +67,44 @@ int indexPageRoom(int pageSize) {
     return pageSize - firstEntryAt;
 }
 
-QByteArray encodeIndexPage(const IndexPage& page, int pageSize) {
+namespace {
+
+// The bytes every entry of the page starts with, short of the row number
+// (two entries always differ before it ends).
+int sharedPrefixLength(const IndexPage& page) {
+    if (page.entries.size() < 2)
+        return 0;
+    const QByteArray first = entryBytes(page.entries.front(), page.leaf);
+    const QByteArray last = entryBytes(page.entries.back(), page.leaf);
+    const int limit =
+        int(std::min(first.size(), last.size())) - 1 - (page.leaf ? 0 : childPointerSize);
+    int n = 0;
+    while (n < limit && first[n] == last[n])
+        ++n;
+    return n;
+}
+
+} // namespace
+
+std::optional<QByteArray> encodeIndexPageIfFits(const IndexPage& page, int pageSize) {
+    int whole = 0;
+    for (const IndexEntry& entry : page.entries)
+        whole += indexEntrySize(entry, page.leaf);
+    const int prefix = whole > indexPageRoom(pageSize) ? sharedPrefixLength(page) : 0;
+
     QByteArray bytes(pageSize, '\0');
     bytes[0] = char(page.leaf ? leafPageType : intermediatePageType);
     bytes[1] = char(PageLayout::pageMarker);
     putLe32(bytes, tableDefinitionAt, page.tableDefinition);
     putLe32(bytes, previousPageAt, page.previousPage);
     putLe32(bytes, nextPageAt, page.nextPage);
-    putLe32(bytes, childTailAt, page.childTail);
+    putLe32(bytes, childTailAt, page.leaf ? 0 : page.childTail);
+    putLe16(bytes, prefixLengthAt, quint32(prefix));
     int used = 0;
-    for (const IndexEntry& entry : page.entries) {
-        const QByteArray e = entryBytes(entry, page.leaf);
+    for (size_t i = 0; i < page.entries.size(); ++i) {
+        const QByteArray e = entryBytes(page.entries[i], page.leaf).mid(i == 0 ? 0 : prefix);
         if (used + e.size() > indexPageRoom(pageSize))
-            throw Error(Error::Kind::Format, "索引项放不进一个索引页。");
+            return std::nullopt;
         bytes.replace(firstEntryAt + used, e.size(), e);
         used += int(e.size());
         const int maskByte = entryMaskAt + used / 8;
@@ -87,8 +114,16 @@ QByteArray encodeIndexPage(const IndexPage& page, int pageSize) {
     return bytes;
 }
 
-IndexPage decodeIndexPage(const QByteArray& bytes) {
-    if (bytes.size() <= firstEntryAt)
+QByteArray encodeIndexPage(const IndexPage& page, int pageSize) {
+    const std::optional<QByteArray> bytes = encodeIndexPageIfFits(page, pageSize);
+    if (!bytes)
+        throw Error(Error::Kind::Format, "索引项放不进一个索引页。");
+    return *bytes;
+}
+
+IndexPage decodeIndexPage(const QByteArray& bytes, bool jet4) {
+    const IndexPageOffsets& at = indexPageOffsets(jet4);
+    if (bytes.size() <= at.firstEntry)
         damaged();
     const int type = quint8(bytes[0]);
     if (type != leafPageType && type != intermediatePageType)
@@ -96,18 +131,19 @@ IndexPage decodeIndexPage(const QByteArray& bytes) {
     IndexPage page;
     page.leaf = type == leafPageType;
     page.tableDefinition = le32(bytes, tableDefinitionAt);
-    page.previousPage = le32(bytes, previousPageAt);
-    page.nextPage = le32(bytes, nextPageAt);
-    page.childTail = le32(bytes, childTailAt);
-    const int prefixLength = int(le16(bytes, prefixLengthAt));
-    const int room = int(bytes.size()) - firstEntryAt;
+    page.previousPage = le32(bytes, at.previousPage);
+    page.nextPage = le32(bytes, at.nextPage);
+    page.childTail = le32(bytes, at.childTail);
+    const int prefixLength = int(at.prefixLengthSize == 2 ? le16(bytes, at.prefixLength)
+                                                          : quint8(bytes[at.prefixLength]));
+    const int room = int(bytes.size()) - at.firstEntry;
 
     QByteArray prefix;
     int start = 0;
-    for (int bit = 1; bit <= room && bit / 8 < entryMaskSize; ++bit) {
-        if (!(quint8(bytes[entryMaskAt + bit / 8]) & (1u << (bit % 8))))
+    for (int bit = 1; bit <= room && bit / 8 < at.entryMaskSize; ++bit) {
+        if (!(quint8(bytes[at.entryMask + bit / 8]) & (1u << (bit % 8))))
             continue;
-        QByteArray stored = bytes.mid(firstEntryAt + start, bit - start);
+        QByteArray stored = bytes.mid(at.firstEntry + start, bit - start);
         if (page.entries.empty()) {
             if (prefixLength > stored.size())
                 damaged();
@@ -118,6 +154,8 @@ IndexPage decodeIndexPage(const QByteArray& bytes) {
         page.entries.push_back(entryFrom(stored, page.leaf));
         start = bit;
     }
+    if (page.leaf && page.childTail != 0)
+        damaged();
     return page;
 }
 

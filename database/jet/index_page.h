@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace jet::detail {
@@ -31,12 +32,15 @@ int indexEntrySize(const IndexEntry& entry, bool leaf);
 // Bytes for entries on one page.
 int indexPageRoom(int pageSize);
 
-// The page's bytes, entries written whole (no shared prefix). Throws
-// jet::Error(Format) when the entries do not fit.
+// The page's bytes, entries written whole when they fit so, otherwise every
+// entry but the first without the prefix they all share. Throws
+// jet::Error(Format) when the entries do not fit even so.
 QByteArray encodeIndexPage(const IndexPage& page, int pageSize);
+// The same, or no value when the entries do not fit.
+std::optional<QByteArray> encodeIndexPageIfFits(const IndexPage& page, int pageSize);
 
-// Reads an index page; throws jet::Error(Format) when it is not one or its
-// entries do not lie within it.
-IndexPage decodeIndexPage(const QByteArray& bytes);
+// Reads an index page (Jet 4, or Jet 3 when `jet4` is false); throws
+// jet::Error(Format) when it is not one or its entries do not lie within it.
+IndexPage decodeIndexPage(const QByteArray& bytes, bool jet4 = true);
 
 } // namespace jet::detail

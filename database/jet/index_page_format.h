@@ -35,6 +35,30 @@ constexpr int firstEntryAt = entryMaskAt + entryMaskSize; // 480
 constexpr int rowPointerSize = 4;
 constexpr int childPointerSize = 4;
 
+// Where the header fields lie in Jet 4 pages, and in the Jet 3 (2 KiB) pages
+// this engine reads: no 4 unknown bytes after the table definition page, a
+// 1-byte prefix length, a 226-byte bitmap.
+struct IndexPageOffsets {
+    int previousPage;
+    int nextPage;
+    int childTail;
+    int prefixLength;
+    int prefixLengthSize;
+    int entryMask;
+    int entryMaskSize;
+    int firstEntry;
+};
+constexpr IndexPageOffsets jet4IndexPage{previousPageAt, nextPageAt,  childTailAt,
+                                         prefixLengthAt, 2,           entryMaskAt,
+                                         entryMaskSize,  firstEntryAt};
+constexpr IndexPageOffsets jet3IndexPage{8, 12, 16, 20, 1, 22, 226, 248};
+constexpr const IndexPageOffsets& indexPageOffsets(bool jet4) {
+    return jet4 ? jet4IndexPage : jet3IndexPage;
+}
+
+// An intermediate page with more than one child keeps the last one as its
+// child tail, as Access does; a page with one child lists it as an entry.
+
 // Key of one column: a flag byte (0x7f: a value in ascending order, 0x00:
 // Null in ascending order), then the value's bytes.
 constexpr char ascendingValueFlag = 0x7f;
@@ -64,6 +88,10 @@ constexpr unsigned uniqueFlag = 0x01;
 constexpr unsigned ignoreNullsFlag = 0x02;
 constexpr unsigned requiredFlag = 0x08;
 constexpr unsigned alwaysSetFlag = 0x80; // set by Access on every Jet 4 index
+// Jet 3 blocks (read only) have no leading constant and no unknown bytes
+// before the flags: usage map at 30, root page at 34, flags at 38.
+constexpr int jet3RealIndexShift = 4;
+constexpr int jet3RealIndexFlagsAt = 38;
 
 // Then one 28-byte entry per logical index (what the user sees by name): the
 // table number (4), the index number (4), the real index it uses (4), the
@@ -79,5 +107,9 @@ constexpr int logicalIndexNoRelationAt = 21;
 constexpr char noRelationMarker = 0x04;
 constexpr int logicalIndexTypeAt = 23;
 constexpr char primaryKeyType = 0x01;
+// Jet 3 logical entries (read only) are 20 bytes, without the table number
+// and the 4 unknown bytes at the end.
+constexpr int jet3LogicalIndexEntrySize = 20;
+constexpr int jet3LogicalIndexShift = 4;
 
 } // namespace jet::detail::indexformat

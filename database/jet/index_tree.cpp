@@ -43,6 +43,11 @@ std::vector<IndexEntry> writeLevel(PageStore& store, quint32 tableDefinitionPage
         page.previousPage = i == 0 ? 0 : numbers[i - 1];
         page.nextPage = i + 1 == contents.size() ? 0 : numbers[i + 1];
         page.entries = contents[i];
+        if (!leaf && page.entries.size() > 1) {
+            // The last child is the page's child tail, as Access keeps it.
+            page.childTail = page.entries.back().childPage;
+            page.entries.pop_back();
+        }
         store.page(numbers[i]) = encodeIndexPage(page, jet4Layout.pageSize);
         written.pages.push_back(numbers[i]);
         if (!contents[i].empty()) {

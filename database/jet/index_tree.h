@@ -3,7 +3,8 @@
 // Writes a complete index B-tree into a new database: leaf pages filled in
 // key order and chained by previous / next, and above them as many levels of
 // intermediate pages as needed, each entry naming a child page by the child's
-// last entry. Every child is listed as an entry: no page has a child tail.
+// last entry; the last child of an intermediate page with more than one child
+// is its child tail instead, as Access writes it.
 
 #include "index_page.h"
 #include "writer_pages.h"

@@ -116,22 +116,26 @@ void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
     b[maskByte] = value ? char(b[maskByte] | bit) : char(b[maskByte] & ~bit);
 }
 
-QByteArray rowWithSingleInteger(const StoredTable& table, const StoredColumn& column,
-                                std::optional<qint32> value) {
+QByteArray rowWithIntegers(const StoredTable& table,
+                           const std::map<int, std::optional<qint32>>& values) {
     const PageLayout& layout = table.layout;
     if (!layout.jet4)
         refuse("不支持在 Jet 3 格式的表中添加行");
-    const int width = integerWidth(column);
-    if (width == 0 || !column.isFixed() || column.length != width)
-        refuse("该列不是整数列");
-    if (value)
-        checkRange(column, *value);
-
     StoredRow row(table.maxColumns, fixedAreaEnd(table), table.varColumns);
-    if (value) {
+    for (const auto& [number, value] : values) {
+        const StoredColumn* column = nullptr;
+        for (const StoredColumn& c : table.columns)
+            if (c.number == number)
+                column = &c;
+        const int width = column ? integerWidth(*column) : 0;
+        if (width == 0 || !column->isFixed() || column->length != width)
+            refuse("该列不是整数列");
+        if (!value)
+            continue;
+        checkRange(*column, *value);
         QByteArray bytes(width, '\0');
         putInteger(bytes, 0, width, *value);
-        row.setFixed(column.number, column.fixedOffset, bytes);
+        row.setFixed(column->number, column->fixedOffset, bytes);
     }
     return row.assemble();
 }

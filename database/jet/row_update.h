@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <map>
 #include <optional>
 
 namespace jet::detail {
@@ -20,8 +21,9 @@ int integerWidth(const StoredColumn& column);
 void setIntegerInRow(DataPage& page, int slot, const StoredTable& table, const StoredColumn& column,
                      std::optional<qint32> value);
 
-// A new Jet 4 row holding `value` in `column` and Null everywhere else.
-QByteArray rowWithSingleInteger(const StoredTable& table, const StoredColumn& column,
-                                std::optional<qint32> value);
+// A new Jet 4 row holding the given values in integer columns (by column
+// number; no value means Null) and Null in every other column.
+QByteArray rowWithIntegers(const StoredTable& table,
+                           const std::map<int, std::optional<qint32>>& values);
 
 } // namespace jet::detail

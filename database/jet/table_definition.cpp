@@ -1,6 +1,7 @@
 #include "table_definition.h"
 
 #include "error.h"
+#include "index_page_format.h"
 #include "page_file.h"
 #include "text_codec.h"
 
@@ -72,7 +73,82 @@ private:
     int at_;
 };
 
+// The physical index blocks after the column names, then the logical
+// index blocks and their names.
+void readIndexes(Cursor& c, const PageLayout& layout, StoredTable& t) {
+    const int realBlock = layout.realIndexBlockSize();
+    const int columnsAt = layout.realIndexColumnsAt();
+    const int shift = layout.jet4 ? 0 : indexformat::jet3RealIndexShift;
+    const int usageMapAt = indexformat::realIndexUsageMapAt - shift;
+    const int rootPageAt = indexformat::realIndexRootPageAt - shift;
+    const int flagsAt =
+        layout.jet4 ? indexformat::realIndexFlagsAt : indexformat::jet3RealIndexFlagsAt;
+    for (quint32 i = 0; i < t.realIndexes; ++i) {
+        const QByteArray entry(c.take(realBlock), realBlock);
+        StoredIndex index;
+        for (int k = 0; k < PageLayout::realIndexColumnSlots; ++k) {
+            const quint32 number = le16(entry, columnsAt + indexformat::realIndexSlotSize * k);
+            if (number == indexformat::unusedSlot)
+                continue;
+            bool known = false;
+            for (StoredColumn& col : t.columns)
+                if (quint32(col.number) == number) {
+                    col.indexed = true;
+                    known = true;
+                }
+            if (!known)
+                damaged();
+            StoredIndex::KeyColumn key;
+            key.number = int(number);
+            key.ascending = quint8(entry[columnsAt + indexformat::realIndexSlotSize * k + 2]) &
+                            indexformat::ascendingOrder;
+            index.columns.push_back(key);
+        }
+        index.usageMap = le32(entry, usageMapAt);
+        index.rootPage = le32(entry, rootPageAt);
+        index.flags = quint8(entry[flagsAt]);
+        index.countAt = layout.tdefRealIndexEntries() + int(i) * layout.realIndexEntrySize() +
+                        indexformat::realIndexRowCountAt;
+        t.indexes.push_back(index);
+    }
+
+    const int logicalBlock =
+        layout.jet4 ? indexformat::logicalIndexEntrySize : indexformat::jet3LogicalIndexEntrySize;
+    const int logicalShift = layout.jet4 ? 0 : indexformat::jet3LogicalIndexShift;
+    std::vector<std::pair<quint32, int>> logical; // physical index, type
+    for (quint32 i = 0; i < t.logicalIndexes; ++i) {
+        const QByteArray entry(c.take(logicalBlock), logicalBlock);
+        logical.emplace_back(le32(entry, indexformat::logicalIndexRealIndexAt - logicalShift),
+                             quint8(entry[indexformat::logicalIndexTypeAt - logicalShift]));
+    }
+    for (const auto& [real, type] : logical) {
+        const int length = int(layout.jet4 ? c.u16() : c.u8());
+        const QString name = decodeJetText(layout.jet4, c.take(length), length);
+        if (real >= t.indexes.size())
+            continue; // a foreign key's reference to another table
+        StoredIndex& index = t.indexes[real];
+        if (index.name.isEmpty())
+            index.name = name;
+        if (type == indexformat::primaryKeyType) {
+            index.primaryKey = true;
+            index.name = name;
+        }
+    }
+}
+
 } // namespace
+
+bool StoredIndex::unique() const {
+    return primaryKey || (flags & indexformat::uniqueFlag);
+}
+
+bool StoredIndex::required() const {
+    return primaryKey || (flags & indexformat::requiredFlag);
+}
+
+bool StoredIndex::ignoresNulls() const {
+    return flags & indexformat::ignoreNullsFlag;
+}
 
 const StoredColumn* StoredTable::column(const QString& name) const {
     for (const StoredColumn& c : columns)
@@ -100,6 +176,7 @@ StoredTable readStoredTable(const PageFile& file, const PageLayout& layout, quin
     t.realIndexes = le32(b, layout.tdefRealIndexCount());
     t.usageMap = le32(b, layout.tdefUsageMap());
     t.freeSpaceMap = le32(b, layout.tdefFreeSpaceMap());
+    t.lastAutoNumber = le32(b, layout.tdefNextAutoNumber());
 
     if (columnCount < 1 || columnCount > maxColumns || t.maxColumns < columnCount ||
         t.maxColumns > maxColumns || t.varColumns > t.maxColumns || t.logicalIndexes > maxIndexes ||
@@ -135,18 +212,9 @@ StoredTable readStoredTable(const PageFile& file, const PageLayout& layout, quin
         if (col.name.isEmpty())
             damaged();
     }
-    for (quint32 i = 0; i < t.realIndexes; ++i) {
-        const char* block = c.take(layout.realIndexBlockSize());
-        const QByteArray entry(block, layout.realIndexBlockSize());
-        for (int k = 0; k < PageLayout::realIndexColumnSlots; ++k) {
-            const quint32 number = le16(entry, layout.realIndexColumnsAt() + 3 * k);
-            if (number == 0xffff)
-                continue;
-            for (StoredColumn& col : t.columns)
-                if (quint32(col.number) == number)
-                    col.indexed = true;
-        }
-    }
+    readIndexes(c, layout, t);
+    for (StoredIndex& index : t.indexes)
+        index.count = le32(b, index.countAt);
     std::sort(t.columns.begin(), t.columns.end(),
               [](const StoredColumn& x, const StoredColumn& y) { return x.number < y.number; });
     return t;

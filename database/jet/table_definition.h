@@ -28,6 +28,27 @@ struct StoredColumn {
     }
 };
 
+// A physical index: the B-tree of one key, shared by the logical indexes
+// (named, possibly primary key) that use it.
+struct StoredIndex {
+    struct KeyColumn {
+        int number = 0; // column number
+        bool ascending = true;
+    };
+    std::vector<KeyColumn> columns;
+    quint32 usageMap = 0; // its pages: page (upper 24 bits) and row (low 8 bits)
+    quint32 rootPage = 0;
+    unsigned flags = 0; // unique, ignore Nulls, required
+    int countAt = 0;    // place of its entry count in the first definition page
+    quint32 count = 0;  // entries (distinct keys) as the definition keeps them
+    QString name;       // of the first logical index on it
+    bool primaryKey = false;
+
+    bool unique() const;
+    bool required() const;
+    bool ignoresNulls() const;
+};
+
 // A table definition (TDEF) read and checked from its page chain.
 struct StoredTable {
     PageLayout layout;
@@ -40,6 +61,8 @@ struct StoredTable {
     quint32 realIndexes = 0;
     quint32 usageMap = 0;              // page (upper 24 bits) and row (low 8 bits)
     quint32 freeSpaceMap = 0;          // likewise
+    quint32 lastAutoNumber = 0;        // the last AutoNumber value handed out
+    std::vector<StoredIndex> indexes;  // physical indexes, in definition order
     std::vector<StoredColumn> columns; // ordered by column number
 
     const StoredColumn* column(const QString& name) const; // case-insensitive

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "header.h"
 #include "index_key.h"
+#include "index_page_format.h"
 #include "jet_format_header.h"
 #include "usage_map_format.h"
 #include "writer_catalog.h"
@@ -125,7 +126,13 @@ void checkDefinitions(const std::vector<TableDefinition>& tables, const QString&
         if (table.columns.size() > 255)
             refuse(QStringLiteral("表“%1”的列太多（最多 255 列）。").arg(table.name));
         QSet<QString> columnNames;
+        int primaryKeys = 0;
         for (const ColumnDefinition& column : table.columns) {
+            if ((column.primaryKey || column.autoNumber) && column.type != ColumnType::LongInteger)
+                refuse(QStringLiteral("表“%1”的列“%2”：只有长整型列可以作主键或自动编号。")
+                           .arg(table.name, column.name));
+            if (column.primaryKey && ++primaryKeys > 1)
+                refuse(QStringLiteral("表“%1”只能有一个主键列。").arg(table.name));
             checkName(column.name, QStringLiteral("表“%1”的列名").arg(table.name));
             if (columnNames.contains(column.name.toLower()))
                 refuse(QStringLiteral("表“%1”的列名“%2”重复。").arg(table.name, column.name));
@@ -149,9 +156,21 @@ void checkDefinitions(const std::vector<TableDefinition>& tables, const QString&
 std::vector<ColumnSpec> userColumns(const TableDefinition& table) {
     std::vector<ColumnSpec> specs;
     for (const ColumnDefinition& column : table.columns)
-        specs.push_back(
-            {column.name, column.type, column.type == ColumnType::Text ? column.textLength : 0});
+        specs.push_back({column.name, column.type,
+                         column.type == ColumnType::Text ? column.textLength : 0,
+                         column.autoNumber ? PageLayout::columnAutoLongFlag : 0u});
     return specs;
+}
+
+// The table's primary key, named as Access names it; none when no column is.
+std::vector<IndexSpec> userIndexes(const TableDefinition& table) {
+    for (size_t i = 0; i < table.columns.size(); ++i)
+        if (table.columns[i].primaryKey)
+            return {{QStringLiteral("PrimaryKey"),
+                     {int(i)},
+                     indexformat::uniqueFlag | indexformat::requiredFlag,
+                     true}};
+    return {};
 }
 
 PageStore buildDatabase(const std::vector<TableDefinition>& tables, const QString& password) {
@@ -167,7 +186,8 @@ PageStore buildDatabase(const std::vector<TableDefinition>& tables, const QStrin
     writeSystemTables(store, catalogTables, created);
     for (size_t i = 0; i < tables.size(); ++i)
         writeTable(store, catalogTables[i].definitionPage,
-                   layoutTable(tables[i].name, false, userColumns(tables[i])), tables[i].rows);
+                   layoutTable(tables[i].name, false, userColumns(tables[i]), userIndexes(tables[i])),
+                   tables[i].rows);
     writeGlobalUsageMap(store);
     return store;
 }

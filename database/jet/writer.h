@@ -11,6 +11,8 @@ struct ColumnDefinition {
     QString name;
     ColumnType type = ColumnType::LongInteger; // LongInteger, Text, Memo or OleObject
     int textLength = 255;                      // characters, for Text
+    bool primaryKey = false; // Long Integer: the table's primary key (unique, not Null)
+    bool autoNumber = false; // Long Integer: numbered by the engine when rows are added
 };
 
 // A column definition from its name (ASCII), type and, for Text, length.
@@ -27,6 +29,14 @@ struct TableDefinition {
     std::vector<ColumnDefinition> columns;
     std::vector<std::vector<Value>> rows; // Null, Integer, Text or Bytes per column
 };
+
+// A Long Integer column that is its table's primary key.
+inline ColumnDefinition primaryKeyColumn(const char* name, bool autoNumber = false) {
+    ColumnDefinition c = column(name, ColumnType::LongInteger);
+    c.primaryKey = true;
+    c.autoNumber = autoNumber;
+    return c;
+}
 
 // Writes a new Jet 4 (Access 2000) database holding the given tables, with
 // an optional database password (at most 20 characters). The file at `path`

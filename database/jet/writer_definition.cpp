@@ -95,6 +95,7 @@ QByteArray tableDefinitionPage(const TableLayout& table, const DefinitionPlaces&
     def[1] = char(PageLayout::pageMarker);
     putLe32(def, PageLayout::tdefTableNumber, PageLayout::tableNumberMagic);
     putLe32(def, l.tdefRowCount(), quint32(places.rowCount));
+    putLe32(def, l.tdefNextAutoNumber(), places.lastAutoNumber);
     def[PageLayout::tdefAutoNumberEnabled] = 0x01;
     def[l.tdefTableType()] =
         char(table.system ? PageLayout::systemTableType : PageLayout::userTableType);

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "index_key.h"
+#include "index_page_format.h"
 #include "index_tree.h"
 #include "long_value_format.h"
 #include "row_format.h"
@@ -10,6 +11,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -226,6 +228,7 @@ QByteArray encodeRow(PageStore& store, const TableLayout& table,
 }
 
 // One entry per row: the keys of the index's columns, then the row's address.
+// A required index refuses Null, a unique one a repeated key.
 std::vector<IndexEntry> indexEntries(const TableLayout& table, const IndexSpec& index,
                                      const std::vector<std::vector<Value>>& rows,
                                      const std::vector<quint32>& addresses) {
@@ -235,7 +238,11 @@ std::vector<IndexEntry> indexEntries(const TableLayout& table, const IndexSpec& 
         entry.rowAddress = addresses[r];
         for (int number : index.columns) {
             const ColumnLayout& column = table.columns[size_t(number)];
-            const std::optional<QByteArray> key = columnKey(column.type, rows[r][size_t(number)]);
+            const Value& value = rows[r][size_t(number)];
+            if (value.isNull() && (index.flags & indexformat::requiredFlag))
+                refuseValue(table, column, int(r),
+                            QStringLiteral("索引“%1”的列不能是空值。").arg(index.name));
+            const std::optional<QByteArray> key = columnKey(column.type, value);
             if (!key)
                 refuseValue(table, column, int(r),
                             QStringLiteral("这个值无法编入索引“%1”。").arg(index.name));
@@ -243,7 +250,29 @@ std::vector<IndexEntry> indexEntries(const TableLayout& table, const IndexSpec& 
         }
         entries.push_back(entry);
     }
+    if (index.flags & indexformat::uniqueFlag) {
+        std::vector<IndexEntry> sorted = entries;
+        std::sort(sorted.begin(), sorted.end());
+        for (size_t i = 1; i < sorted.size(); ++i)
+            if (sorted[i].key == sorted[i - 1].key)
+                throw Error(Error::Kind::Format,
+                            QStringLiteral("表“%1”的索引“%2”有重复的值。")
+                                .arg(table.name, index.name)
+                                .toStdString());
+    }
     return entries;
+}
+
+// The largest number in the AutoNumber column, which Jet keeps as the last
+// one handed out; 0 when there is none.
+quint32 lastAutoNumber(const TableLayout& table, const std::vector<std::vector<Value>>& rows) {
+    qint64 last = 0;
+    for (const ColumnLayout& column : table.columns)
+        if (column.extraFlags & PageLayout::columnAutoLongFlag)
+            for (const std::vector<Value>& row : rows)
+                if (!row[size_t(column.number)].isNull())
+                    last = std::max(last, row[size_t(column.number)].toInteger());
+    return quint32(qint32(last));
 }
 
 bool hasRoom(const QByteArray& page) {
@@ -366,6 +395,7 @@ void writeTable(PageStore& store, quint32 definitionPage, const TableLayout& tab
     UsageMapPages maps(store);
     DefinitionPlaces places;
     places.rowCount = int(rows.size());
+    places.lastAutoNumber = lastAutoNumber(table, rows);
     places.ownedMap = maps.add(usageMapRow(dataPages, store));
     places.freeMap = maps.add(usageMapRow(pagesWithRoom(store, dataPages), store));
     for (auto& [number, column] : longColumns) {

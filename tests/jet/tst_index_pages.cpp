@@ -21,8 +21,18 @@ QByteArray pageOf(const QByteArray& file, quint32 number) {
     return file.mid(qsizetype(number) * 4096, 4096);
 }
 
+// The last leaf entry below a page: an intermediate page's last child is its
+// child tail when it has one.
+IndexEntry lastBelow(jet::writer::PageStore& store, quint32 number) {
+    const IndexPage page = decodeIndexPage(store.page(number));
+    if (page.leaf)
+        return page.entries.back();
+    return lastBelow(store, page.childTail != 0 ? page.childTail : page.entries.back().childPage);
+}
+
 // Every leaf entry from the leftmost leaf along the next-page chain, checking
-// on the way down that each intermediate entry is the last entry of its child.
+// on the way down that each intermediate entry is the last entry below its
+// child.
 std::vector<IndexEntry> walkTree(jet::writer::PageStore& store, quint32 root) {
     quint32 number = root;
     for (;;) {
@@ -30,8 +40,7 @@ std::vector<IndexEntry> walkTree(jet::writer::PageStore& store, quint32 root) {
         if (page.leaf)
             break;
         for (const IndexEntry& parent : page.entries) {
-            const IndexPage child = decodeIndexPage(store.page(parent.childPage));
-            const IndexEntry& last = child.entries.back();
+            const IndexEntry last = lastBelow(store, parent.childPage);
             if (last.key != parent.key || last.rowAddress != parent.rowAddress)
                 return {};
         }
