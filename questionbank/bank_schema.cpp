@@ -29,6 +29,13 @@ jet::TableDefinition TableSchema::definition() const {
     return definition;
 }
 
+jet::TableDefinition TableSchema::keyedDefinition() const {
+    jet::TableDefinition keyed = definition();
+    for (jet::ColumnDefinition& c : keyed.columns)
+        c.primaryKey = c.name == keyColumn;
+    return keyed;
+}
+
 int TableSchema::textLength(const char* columnName) const {
     for (const jet::ColumnDefinition& c : columns) {
         if (c.name == QLatin1String(columnName))

@@ -34,6 +34,9 @@ struct TableSchema {
     // The table as the writer takes it, without rows; rows hold one value
     // per column in the order of `columns`.
     jet::TableDefinition definition() const;
+    // The same with its key column as its primary key (unique, not Null),
+    // as a new bank gets it.
+    jet::TableDefinition keyedDefinition() const;
     // The length of a text column; 0 for another column or none.
     int textLength(const char* columnName) const;
 };

@@ -81,7 +81,7 @@ std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
         throw ToolError(QStringLiteral("answers.csv 第 %1 行：%2").arg(e.line()).arg(e.text()));
     }
 
-    jet::TableDefinition questions = questionbank::questionTable().definition();
+    jet::TableDefinition questions = questionbank::questionTable().keyedDefinition();
     const int answerLength = questionbank::questionTable().textLength(column::answer);
     QSet<qint32> seen;
     for (const AnswerRecord& r : records) {
@@ -100,11 +100,11 @@ std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
               questionbank::versionTable().textLength(column::groupName));
     checkText(QStringLiteral("版本"), request.version,
               questionbank::versionTable().textLength(column::libraryVersion));
-    jet::TableDefinition version = questionbank::versionTable().definition();
+    jet::TableDefinition version = questionbank::versionTable().keyedDefinition();
     version.rows.push_back({jet::Value::integer(1), jet::Value::text(request.group),
                             jet::Value::text(request.version)});
 
-    jet::TableDefinition progress = questionbank::progressTable().definition();
+    jet::TableDefinition progress = questionbank::progressTable().keyedDefinition();
     progress.rows.push_back({jet::Value::integer(1), jet::Value::integer(1)});
 
     return {questions, version, progress};

@@ -1,6 +1,7 @@
 #include "bank_contents.h"
 #include "commands.h"
 #include "console.h"
+#include "key_check.h"
 #include "password_source.h"
 #include "picture_info.h"
 
@@ -112,6 +113,7 @@ int runCheck(const ParsedArguments& args) {
         count = int(questions.size());
         checkQuestions(questions, problems);
     }
+    checkKeys(*db, problems);
     if (problems.isEmpty()) {
         printOut(QStringLiteral("题库可以使用：%1 道题。").arg(count));
         return ExitOk;
@@ -132,7 +134,8 @@ Command checkCommand() {
     c.usage = QStringLiteral("chengxiu-bank check BANK [--password-file F]");
     c.help =
         QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 20 道题（模拟考试\n"
-                       "抽 20 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一。\n"
+                       "抽 20 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一，\n"
+                       "VerID 和 userid 没有空值或重复，各表的索引与表中的行一致。\n"
                        "没有问题时退出码为 0；否则每个问题输出一行（写明题号），退出码为 1。\n") +
         passwordHelp();
     c.run = runCheck;
