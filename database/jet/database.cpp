@@ -313,11 +313,14 @@ public:
         MdbReader reader(path);
         entry_ = findTable(reader, tableName);
         table_ = readStoredTable(file_, layout_, entry_.definitionPage);
+        defaults_ = reader.columnDefaults(entry_);
     }
 
     PageFile& file() { return file_; }
     PageBatch& batch() { return *batch_; }
     const StoredTable& table() const { return table_; }
+    // DefaultValue of each column that has one, by column name.
+    const std::map<QString, QString>& defaults() const { return defaults_; }
     const PageLayout& layout() const { return layout_; }
 
     const StoredColumn& integerColumn(const QString& name) const {
@@ -337,6 +340,7 @@ private:
     PageLayout layout_;
     MdbReader::CatalogTable entry_;
     StoredTable table_;
+    std::map<QString, QString> defaults_;
 };
 
 } // namespace
@@ -363,14 +367,35 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
 
 namespace {
 
+// An integer column's DefaultValue: a whole number, as Access writes it
+// ("0", or "=0"); an expression we cannot work out refuses the row.
+std::optional<qint32> integerDefault(const StoredColumn& column,
+                                     const std::map<QString, QString>& defaults) {
+    const auto found = defaults.find(column.name);
+    if (found == defaults.end())
+        return std::nullopt;
+    QString text = found->second.trimmed();
+    if (text.startsWith(QLatin1Char('=')))
+        text = text.mid(1).trimmed();
+    bool ok = false;
+    const qint32 value = text.toInt(&ok);
+    if (!ok)
+        refuse("列" + quoted(column.name) + "的默认值无法计算");
+    return value;
+}
+
 // The values of a new row: `value` in `column`, the next number in an
 // AutoNumber column (Jet keeps the last one handed out in the definition and
-// moves it on, also past a number given explicitly), Null elsewhere.
-std::map<int, std::optional<qint32>> newRowValues(const StoredTable& table,
-                                                  const StoredColumn& column,
-                                                  std::optional<qint32> value,
-                                                  quint32* lastAutoNumber) {
+// moves it on, also past a number given explicitly), an integer column's
+// default value, Null elsewhere.
+std::map<int, std::optional<qint32>>
+newRowValues(const StoredTable& table, const StoredColumn& column, std::optional<qint32> value,
+             const std::map<QString, QString>& defaults, quint32* lastAutoNumber) {
     std::map<int, std::optional<qint32>> values;
+    for (const StoredColumn& c : table.columns)
+        if (!c.isAutoNumber() && c.number != column.number && integerWidth(c) > 0)
+            if (const std::optional<qint32> d = integerDefault(c, defaults))
+                values[c.number] = d;
     values[column.number] = value;
     qint64 last = qint32(table.lastAutoNumber);
     int autoNumbers = 0;
@@ -439,7 +464,7 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     const StoredColumn& column = session.integerColumn(columnName);
 
     quint32 lastAutoNumber = 0;
-    const auto values = newRowValues(table, column, value, &lastAutoNumber);
+    const auto values = newRowValues(table, column, value, session.defaults(), &lastAutoNumber);
     std::vector<std::optional<IndexEntry>> entries;
     std::vector<bool> newKeys;
     for (const StoredIndex& index : table.indexes) {

@@ -149,18 +149,37 @@ std::vector<MdbReader::CatalogTable> MdbReader::tables() {
     return out;
 }
 
-std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTable& stored,
-                                     const PageFile& file) {
-    MdbHandle* mdb = handle_->mdb.get();
-    MdbCatalogEntry* entry = nullptr;
+namespace {
+
+MdbCatalogEntry* findEntry(MdbHandle* mdb, const MdbReader::CatalogTable& wanted) {
     for (guint i = 0; mdb->catalog && i < mdb->catalog->len; ++i) {
         auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
         if (e->object_type == MDB_TABLE && e->table_pg == wanted.definitionPage &&
             QString::fromUtf8(e->object_name) == wanted.name)
-            entry = e;
+            return e;
     }
-    if (!entry)
-        throw Error(Error::Kind::NotFound, "数据库中找不到该表。");
+    throw Error(Error::Kind::NotFound, "数据库中找不到该表。");
+}
+
+} // namespace
+
+std::map<QString, QString> MdbReader::columnDefaults(const CatalogTable& wanted) {
+    TablePtr table(mdb_read_table(findEntry(handle_->mdb.get(), wanted)));
+    if (!table || !mdb_read_columns(table.get()))
+        damaged("无法读取表的列定义");
+    std::map<QString, QString> defaults;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+        if (const char* value = mdb_col_get_prop(col, "DefaultValue"))
+            defaults[QString::fromUtf8(col->name)] = QString::fromUtf8(value);
+    }
+    return defaults;
+}
+
+std::vector<Row> MdbReader::readRows(const CatalogTable& wanted, const StoredTable& stored,
+                                     const PageFile& file) {
+    MdbHandle* mdb = handle_->mdb.get();
+    MdbCatalogEntry* entry = findEntry(mdb, wanted);
 
     TablePtr table(mdb_read_table(entry));
     if (!table || !table->usage_map || table->map_sz < 5)

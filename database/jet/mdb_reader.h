@@ -3,6 +3,7 @@
 #include "database.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
     // file opened by our own page code. Throws jet::Error(Format).
     std::vector<Row> readRows(const CatalogTable& table, const StoredTable& stored,
                               const PageFile& file);
+
+    // The DefaultValue property of each column that has one, by column name
+    // (the expression as Access keeps it, e.g. "0").
+    std::map<QString, QString> columnDefaults(const CatalogTable& table);
 
 private:
     struct Handle;

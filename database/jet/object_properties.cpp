@@ -10,8 +10,8 @@ namespace {
 constexpr char magic[] = "MR2";
 constexpr quint32 nameChunkType = 0x0080;
 constexpr quint32 objectValueChunkType = 0x0000;
+constexpr quint32 columnValueChunkType = 0x0001;
 constexpr int chunkHeaderSize = 6;
-constexpr int valueBlockHeaderSize = 6; // its own length (4), empty object name (2)
 constexpr int propertyHeaderSize = 8;
 
 QByteArray chunk(quint32 type, const QByteArray& body) {
@@ -30,7 +30,7 @@ QByteArray lengthAndText(const QString& text) {
 }
 
 QByteArray valueOf(const ObjectProperty& property) {
-    if (property.type == ObjectProperty::Type::Text) {
+    if (property.type != ObjectProperty::Type::Long) {
         QByteArray encoded;
         encodeJet4Text(property.text, encoded);
         return encoded;
@@ -40,25 +40,47 @@ QByteArray valueOf(const ObjectProperty& property) {
     return out;
 }
 
-} // namespace
+// The place of `name` in the name chunk, which lists each name once.
+int nameIndex(std::vector<QString>& names, const QString& name) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return int(i);
+    names.push_back(name);
+    return int(names.size()) - 1;
+}
 
-QByteArray encodeObjectProperties(const std::vector<ObjectProperty>& properties) {
-    QByteArray names;
-    QByteArray values(valueBlockHeaderSize, '\0');
-    putLe32(values, 0, valueBlockHeaderSize);
-    for (size_t i = 0; i < properties.size(); ++i) {
-        const ObjectProperty& property = properties[i];
-        names += lengthAndText(property.name);
+QByteArray valueChunk(quint32 type, const QString& described,
+                      const std::vector<ObjectProperty>& properties, std::vector<QString>& names) {
+    QByteArray values(4, '\0');
+    values += lengthAndText(described);
+    putLe32(values, 0, quint32(values.size()));
+    for (const ObjectProperty& property : properties) {
         const QByteArray value = valueOf(property);
         QByteArray entry(propertyHeaderSize, '\0');
         putLe16(entry, 0, quint32(propertyHeaderSize + value.size()));
         entry[2] = char(property.ddl ? 1 : 0);
         entry[3] = char(int(property.type));
-        putLe16(entry, 4, quint32(i));
+        putLe16(entry, 4, quint32(nameIndex(names, property.name)));
         putLe16(entry, 6, quint32(value.size()));
         values += entry + value;
     }
-    return QByteArray(magic, 4) + chunk(nameChunkType, names) + chunk(objectValueChunkType, values);
+    return chunk(type, values);
+}
+
+} // namespace
+
+QByteArray encodeObjectProperties(const std::vector<ObjectProperty>& properties,
+                                  const std::vector<ColumnProperties>& columns) {
+    std::vector<QString> names;
+    QByteArray values;
+    if (!properties.empty() || columns.empty())
+        values += valueChunk(objectValueChunkType, QString(), properties, names);
+    for (const ColumnProperties& column : columns)
+        values += valueChunk(columnValueChunkType, column.column, column.properties, names);
+    QByteArray nameList;
+    for (const QString& name : names)
+        nameList += lengthAndText(name);
+    return QByteArray(magic, 4) + chunk(nameChunkType, nameList) + values;
 }
 
 } // namespace jet::detail

@@ -5,6 +5,7 @@
 #include "index_key.h"
 #include "index_page_format.h"
 #include "jet_format_header.h"
+#include "object_properties.h"
 #include "usage_map_format.h"
 #include "writer_catalog.h"
 #include "writer_pages.h"
@@ -131,6 +132,9 @@ void checkDefinitions(const std::vector<TableDefinition>& tables, const QString&
             if ((column.primaryKey || column.autoNumber) && column.type != ColumnType::LongInteger)
                 refuse(QStringLiteral("表“%1”的列“%2”：只有长整型列可以作主键或自动编号。")
                            .arg(table.name, column.name));
+            if (column.defaultValue && column.type != ColumnType::LongInteger)
+                refuse(QStringLiteral("表“%1”的列“%2”：只有长整型列可以有默认值。")
+                           .arg(table.name, column.name));
             if (column.primaryKey && ++primaryKeys > 1)
                 refuse(QStringLiteral("表“%1”只能有一个主键列。").arg(table.name));
             checkName(column.name, QStringLiteral("表“%1”的列名").arg(table.name));
@@ -173,6 +177,18 @@ std::vector<IndexSpec> userIndexes(const TableDefinition& table) {
     return {};
 }
 
+// The DefaultValue properties of the table's columns, as Access writes them
+// (set by the user, Memo text such as "0"); empty when no column has one.
+QByteArray columnDefaults(const TableDefinition& table) {
+    std::vector<ColumnProperties> columns;
+    for (const ColumnDefinition& column : table.columns)
+        if (column.defaultValue)
+            columns.push_back({column.name,
+                               {{QStringLiteral("DefaultValue"), ObjectProperty::Type::Memo, true,
+                                 0, QString::number(*column.defaultValue)}}});
+    return columns.empty() ? QByteArray() : encodeObjectProperties({}, columns);
+}
+
 PageStore buildDatabase(const std::vector<TableDefinition>& tables, const QString& password) {
     const double created = oleDateNow();
     PageStore store;
@@ -180,7 +196,7 @@ PageStore buildDatabase(const std::vector<TableDefinition>& tables, const QStrin
         store.allocate(); // header, global usage map, system table definitions
     std::vector<CatalogTable> catalogTables;
     for (const TableDefinition& table : tables)
-        catalogTables.push_back({table.name, store.allocate()});
+        catalogTables.push_back({table.name, store.allocate(), columnDefaults(table)});
 
     store.page(0) = headerPage(password, created);
     writeSystemTables(store, catalogTables, created);

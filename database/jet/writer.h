@@ -3,6 +3,7 @@
 #include "value.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace jet {
@@ -13,6 +14,7 @@ struct ColumnDefinition {
     int textLength = 255;                      // characters, for Text
     bool primaryKey = false; // Long Integer: the table's primary key (unique, not Null)
     bool autoNumber = false; // Long Integer: numbered by the engine when rows are added
+    std::optional<qint32> defaultValue = std::nullopt; // Long Integer: the value a new row takes
 };
 
 // A column definition from its name (ASCII), type and, for Text, length.

@@ -258,7 +258,7 @@ std::vector<CatalogObject> catalogObjects(const std::vector<CatalogTable>& userT
                            tableType,
                            adminSid,
                            0,
-                           {}});
+                           table.properties});
     return objects;
 }
 

@@ -21,6 +21,7 @@ constexpr quint32 firstUserDefinitionPage = 6;
 struct CatalogTable {
     QString name;
     quint32 definitionPage = 0;
+    QByteArray properties; // LvProp; empty for none
 };
 
 // True for the name of a system table this writer makes (any letter case).

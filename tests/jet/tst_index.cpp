@@ -192,20 +192,31 @@ private slots:
 
     void firstRowIntoAnEmptyKeyedTable_data() {
         QTest::addColumn<bool>("autoNumber");
-        QTest::newRow("AutoNumber key") << true;
-        QTest::newRow("plain key") << false;
+        QTest::addColumn<bool>("withDefault");
+        QTest::newRow("AutoNumber key") << true << false;
+        QTest::newRow("plain key, default value 0") << false << true;
+        QTest::newRow("plain key, no default value") << false << false;
     }
 
     // The first progress save on a bank whose UserInfo is empty: with an
-    // AutoNumber key the engine numbers the row; a plain key must be given.
+    // AutoNumber key the engine numbers the row; a plain key takes its
+    // default value (Access gives number columns "0"), or must be given.
     void firstRowIntoAnEmptyKeyedTable() {
         QFETCH(bool, autoNumber);
-        const QString path = newBank({keyedTable({}, autoNumber)});
+        QFETCH(bool, withDefault);
+        TableDefinition table = keyedTable({}, autoNumber);
+        if (withDefault)
+            table.columns[0].defaultValue = 0;
+        const QString path = newBank({table});
         const auto db = open(path);
         if (autoNumber) {
             db->appendRow(users, completeNum, 37);
             db->appendRow(users, completeNum, 38);
             QCOMPARE(keyedRows(*db), (std::vector<std::pair<qint64, qint64>>{{1, 37}, {2, 38}}));
+        } else if (withDefault) {
+            db->appendRow(users, completeNum, 37);
+            QCOMPARE(keyedRows(*db), (std::vector<std::pair<qint64, qint64>>{{0, 37}}));
+            expectRefused(path, [&] { db->appendRow(users, completeNum, 38); }); // 0 again
         } else {
             expectRefused(path, [&] { db->appendRow(users, completeNum, 37); });
             const RowLocation added = db->appendRow(users, userid, 1);
@@ -215,6 +226,12 @@ private slots:
         verifyIndexAgainstRows(*db, users, primaryKey);
         if (support::haveMdbTools())
             QCOMPARE(support::mdbJsonRows(path, users).size(), size_t(autoNumber ? 2 : 1));
+        if (support::haveMdbTools() && withDefault) {
+            const QString properties =
+                QString::fromUtf8(support::runTool(QStringLiteral("mdb-prop"), {path, users}));
+            QVERIFY2(properties.contains(QStringLiteral("DefaultValue: 0")),
+                     qPrintable(properties));
+        }
     }
 
     void autoNumberMovesPastAGivenNumber() {
