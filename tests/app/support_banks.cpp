@@ -68,6 +68,12 @@ std::vector<jet::TableDefinition> tablesFor(const BankSpec& recipe) {
         completeNum.type = jet::ColumnType::Text;
         completeNum.textLength = 20;
     }
+    if (recipe.hasUserInfo && recipe.userKey != BankSpec::UserKey::None) {
+        jet::ColumnDefinition& userid = tables.back().columns[0];
+        userid.primaryKey = true;
+        userid.autoNumber = recipe.userKey == BankSpec::UserKey::AutoNumber;
+        userid.defaultValue = recipe.useridDefault;
+    }
     return tables;
 }
 

@@ -41,6 +41,9 @@ struct BankSpec {
     jet::Value libraryVersion = jet::Value::text(QStringLiteral("20140921"));
 
     bool userRow = true;
+    // userid as the table's primary key, as Access makes one (AutoNumber or not).
+    enum class UserKey { None, Plain, AutoNumber } userKey = UserKey::None;
+    std::optional<qint32> useridDefault; // its DefaultValue
     jet::Value completeNum = jet::Value::integer(37);
     bool completeNumAsText = false; // CompleteNum stored in a text column
 

@@ -152,6 +152,7 @@ private slots:
     void questionTableMissing();
     void uncaughtStepErrorEndsStartUp_data();
     void uncaughtStepErrorEndsStartUp();
+    void progressSaveAddsRowToEmptyTable_data();
     void progressSaveAddsRowToEmptyTable();
     void progressSurvivesRestart();
     void progressSaveRefused();
@@ -577,9 +578,20 @@ void TestStartup::uncaughtStepErrorEndsStartUp() {
     }
 }
 
+void TestStartup::progressSaveAddsRowToEmptyTable_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("no key") << int(BankSpec::UserKey::None);
+    QTest::newRow("AutoNumber primary key") << int(BankSpec::UserKey::AutoNumber);
+    QTest::newRow("primary key with default value 0") << int(BankSpec::UserKey::Plain);
+}
+
 void TestStartup::progressSaveAddsRowToEmptyTable() {
+    QFETCH(int, key);
     BankSpec recipe;
     recipe.userRow = false;
+    recipe.userKey = BankSpec::UserKey(key);
+    if (recipe.userKey == BankSpec::UserKey::Plain)
+        recipe.useridDefault = 0;
     BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());

@@ -3,6 +3,8 @@
 
 #include "support_tool.h"
 
+#include "jet/database.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -142,6 +144,53 @@ private slots:
             t[2].rows[0][1] = jet::Value::text(QStringLiteral("1"));
             return t;
         }) << QStringList{QStringLiteral("表 UserInfo 的列 CompleteNum 不是整数列")};
+        QTest::newRow("VerID twice") << std::function<Tables()>([] {
+            Tables t = bankWith(reversedQuestions());
+            t[1].rows.push_back(t[1].rows[0]);
+            return t;
+        }) << QStringList{QStringLiteral("表 VersionInfo 第 2 行：VerID 1 与前一行重复。")};
+        QTest::newRow("userid Null") << std::function<Tables()>([] {
+            Tables t = bankWith(reversedQuestions());
+            t[2].rows[0][0] = jet::Value::null();
+            return t;
+        }) << QStringList{QStringLiteral("表 UserInfo 第 1 行：userid 是空值。")};
+        QTest::newRow("fit, with primary keys") << std::function<Tables()>([] {
+            Tables t = bankWith(reversedQuestions());
+            for (jet::TableDefinition& table : t)
+                table.columns[0].primaryKey = true;
+            return t;
+        }) << QStringList{};
+    }
+
+    // An index entry that names the right row under another key.
+    void indexDisagreeingWithTheRows() {
+        QTemporaryDir dir;
+        const QString bank = dir.filePath(QStringLiteral("data.dat"));
+        Tables tables = bankWith(reversedQuestions());
+        tables[0].columns[0].primaryKey = true;
+        makeBank(bank, tables);
+        QCOMPARE(runTool({QStringLiteral("check"), bank}).exitCode, 0);
+
+        jet::RowLocation row;
+        {
+            const auto db = jet::Database::open(bank, jet::Database::Mode::ReadOnly,
+                                                QString::fromLatin1(kTestPassword));
+            row = db->readIndex(QStringLiteral("pictures1"), QStringLiteral("PrimaryKey"))[1].row;
+        }
+        // Key sn = 20, then the row's page (3 bytes, big-endian) and number.
+        QByteArray entry = QByteArray::fromHex("7f80000014");
+        entry.append(char(row.page >> 16)).append(char(row.page >> 8)).append(char(row.page));
+        entry.append(char(row.slot));
+        QByteArray bytes = readFile(bank);
+        const int at = int(bytes.indexOf(entry));
+        QVERIFY(at > 0 && bytes.indexOf(entry, at + 1) < 0);
+        bytes[at + 4] = 0x15; // sn = 21: still in order, but not the row's key
+        writeFile(bank, bytes);
+
+        const ToolRun run = runTool({QStringLiteral("check"), bank});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.outText().trimmed(),
+                 QStringLiteral("表 pictures1 的索引 PrimaryKey 与表中的行不一致。"));
     }
     void problemsNamed() {
         QFETCH(std::function<Tables()>, tables);

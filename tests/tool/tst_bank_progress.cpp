@@ -84,6 +84,58 @@ private slots:
         QVERIFY(run.out.contains("\"progress\": " + number.toLatin1()));
     }
 
+    // Access gives every new table a primary key, usually AutoNumber, and
+    // number columns the default value 0: the first save numbers the row or
+    // gives it the default, and enters it in the key's index. A plain key
+    // without either is refused, the file unchanged.
+    void firstSaveIntoAnEmptyKeyedTable_data() {
+        QTest::addColumn<bool>("autoNumber");
+        QTest::addColumn<std::optional<qint32>>("defaultValue");
+        QTest::addColumn<qint64>("key");
+        QTest::newRow("AutoNumber key") << true << std::optional<qint32>() << qint64(1);
+        QTest::newRow("plain key, default value 0")
+            << false << std::optional<qint32>(0) << qint64(0);
+        QTest::newRow("plain key, no default value")
+            << false << std::optional<qint32>() << qint64(-1);
+    }
+    void firstSaveIntoAnEmptyKeyedTable() {
+        QFETCH(bool, autoNumber);
+        QFETCH(std::optional<qint32>, defaultValue);
+        QFETCH(qint64, key);
+        QTemporaryDir dir;
+        const QString bank = dir.filePath(QStringLiteral("data.dat"));
+        jet::TableDefinition users = progressTable({});
+        users.columns[0] = jet::primaryKeyColumn("userid", autoNumber);
+        users.columns[0].defaultValue = defaultValue;
+        makeBank(bank, {questionTable(goodQuestions(2)), users});
+        const QByteArray before = readFile(bank);
+
+        ToolRun run = runTool({QStringLiteral("progress"), bank, QStringLiteral("37")});
+        if (key < 0) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.errText().contains(QStringLiteral("无法保存练习进度")));
+            QCOMPARE(readFile(bank), before);
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QCOMPARE(runTool({QStringLiteral("progress"), bank, QStringLiteral("38")}).exitCode, 0);
+        QCOMPARE(runTool({QStringLiteral("progress"), bank}).outText().trimmed(),
+                 QStringLiteral("38"));
+        QCOMPARE(runTool({QStringLiteral("check"), bank}).exitCode, 1); // 2 questions only
+
+        const auto db = jet::Database::open(bank, jet::Database::Mode::ReadOnly,
+                                            QString::fromLatin1(kTestPassword));
+        const jet::Table table = db->readTable(QStringLiteral("UserInfo"));
+        QCOMPARE(table.rows.size(), size_t(1));
+        QCOMPARE(table.rows[0].values[0], jet::Value::integer(key));
+        const auto entries =
+            db->readIndex(QStringLiteral("UserInfo"), QStringLiteral("PrimaryKey"));
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries[0].key, std::vector<jet::Value>{jet::Value::integer(key)});
+        QCOMPARE(entries[0].row.page, table.rows[0].location.page);
+        QCOMPARE(entries[0].row.slot, table.rows[0].location.slot);
+    }
+
     void refusalsLeaveTheFile_data() {
         QTest::addColumn<bool>("withUserInfo");
         QTest::addColumn<QString>("password"); // in data.ini

@@ -70,11 +70,12 @@ void checkIndexes(const jet::Database& db, const jet::Table& table, QStringList&
                             .arg(table.name, index.name, QString::fromUtf8(e.what()));
             continue;
         }
-        const bool decoded = std::all_of(entries.begin(), entries.end(),
-                                         [](const jet::IndexEntryView& e) { return !e.key.empty(); });
+        const bool decoded =
+            std::all_of(entries.begin(), entries.end(),
+                        [](const jet::IndexEntryView& e) { return !e.key.empty(); });
         if (decoded && !indexMatchesRows(table, index, entries))
-            problems << QStringLiteral("表 %1 的索引 %2 与表中的行不一致。")
-                            .arg(table.name, index.name);
+            problems
+                << QStringLiteral("表 %1 的索引 %2 与表中的行不一致。").arg(table.name, index.name);
     }
 }
 
