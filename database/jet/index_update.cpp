@@ -169,8 +169,7 @@ void insertIndexEntry(const PageFile& file, PageBatch& batch, const PageLayout& 
         above.key = entry.key;
         above.rowAddress = entry.rowAddress;
         step.modified = true;
-        lastBelow =
-            size_t(step.chosen) + 1 == step.page.entries.size() && step.page.childTail == 0;
+        lastBelow = size_t(step.chosen) + 1 == step.page.entries.size() && step.page.childTail == 0;
     }
 
     for (const PathStep& step : path) {

@@ -2,9 +2,9 @@
 
 #include "bank_contents.h"
 
-#include "bank_order.h"
-#include "bank_schema.h"
 #include "jet/error.h"
+#include "questionbank/bank_order.h"
+#include "questionbank/bank_schema.h"
 
 #include <QSet>
 #include <algorithm>
