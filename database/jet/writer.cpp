@@ -201,9 +201,10 @@ PageStore buildDatabase(const std::vector<TableDefinition>& tables, const QStrin
     store.page(0) = headerPage(password, created);
     writeSystemTables(store, catalogTables, created);
     for (size_t i = 0; i < tables.size(); ++i)
-        writeTable(store, catalogTables[i].definitionPage,
-                   layoutTable(tables[i].name, false, userColumns(tables[i]), userIndexes(tables[i])),
-                   tables[i].rows);
+        writeTable(
+            store, catalogTables[i].definitionPage,
+            layoutTable(tables[i].name, false, userColumns(tables[i]), userIndexes(tables[i])),
+            tables[i].rows);
     writeGlobalUsageMap(store);
     return store;
 }

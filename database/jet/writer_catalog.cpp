@@ -252,13 +252,8 @@ std::vector<CatalogObject> catalogObjects(const std::vector<CatalogTable>& userT
                        0,
                        {}});
     for (const CatalogTable& table : userTables)
-        objects.push_back({qint64(table.definitionPage),
-                           tablesContainerId,
-                           table.name,
-                           tableType,
-                           adminSid,
-                           0,
-                           table.properties});
+        objects.push_back({qint64(table.definitionPage), tablesContainerId, table.name, tableType,
+                           adminSid, 0, table.properties});
     return objects;
 }
 

@@ -21,7 +21,7 @@ struct WrittenIndexPlace {
 struct DefinitionPlaces {
     int rowCount = 0;
     quint32 lastAutoNumber = 0; // the AutoNumber last handed out
-    quint32 ownedMap = 0; // addresses of the table's usage maps
+    quint32 ownedMap = 0;       // addresses of the table's usage maps
     quint32 freeMap = 0;
     std::map<int, std::pair<quint32, quint32>> longValueMaps; // column -> owned, free
     std::vector<WrittenIndexPlace> indexes;                   // as table.indexes

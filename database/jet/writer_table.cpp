@@ -255,10 +255,9 @@ std::vector<IndexEntry> indexEntries(const TableLayout& table, const IndexSpec& 
         std::sort(sorted.begin(), sorted.end());
         for (size_t i = 1; i < sorted.size(); ++i)
             if (sorted[i].key == sorted[i - 1].key)
-                throw Error(Error::Kind::Format,
-                            QStringLiteral("表“%1”的索引“%2”有重复的值。")
-                                .arg(table.name, index.name)
-                                .toStdString());
+                throw Error(Error::Kind::Format, QStringLiteral("表“%1”的索引“%2”有重复的值。")
+                                                     .arg(table.name, index.name)
+                                                     .toStdString());
     }
     return entries;
 }
