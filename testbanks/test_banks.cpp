@@ -8,16 +8,25 @@
 
 namespace testbanks {
 
+namespace {
+
+jet::TableDefinition definitionOf(const questionbank::TableSchema& schema,
+                                  const BankRecipe& recipe) {
+    return recipe.withPrimaryKeys ? schema.keyedDefinition() : schema.definition();
+}
+
+} // namespace
+
 std::vector<jet::TableDefinition> tablesOf(const BankRecipe& recipe) {
     std::vector<jet::TableDefinition> tables;
     if (recipe.withQuestionTable) {
-        jet::TableDefinition table = questionbank::questionTable().definition();
+        jet::TableDefinition table = definitionOf(questionbank::questionTable(), recipe);
         for (const QuestionRow& row : recipe.questions)
             table.rows.push_back({row.sn, row.picture, row.answer});
         tables.push_back(table);
     }
     if (recipe.withVersionTable) {
-        jet::TableDefinition table = questionbank::versionTable().definition();
+        jet::TableDefinition table = definitionOf(questionbank::versionTable(), recipe);
         if (recipe.versionAsMemo)
             table.columns[2].type = jet::ColumnType::Memo;
         for (const VersionRow& row : recipe.versions)
@@ -25,7 +34,8 @@ std::vector<jet::TableDefinition> tablesOf(const BankRecipe& recipe) {
         tables.push_back(table);
     }
     if (recipe.withProgressTable) {
-        jet::TableDefinition table = questionbank::progressTable().definition();
+        jet::TableDefinition table = definitionOf(questionbank::progressTable(), recipe);
+        table.columns[0].autoNumber = recipe.withPrimaryKeys;
         for (const ProgressRow& row : recipe.progress)
             table.rows.push_back({row.userId, row.completeNum});
         tables.push_back(table);

@@ -40,7 +40,10 @@ struct BankRecipe {
     bool withVersionTable = true;
     bool withProgressTable = true;
     bool versionAsMemo = false; // LibraryVersion in a Memo column instead of Text
-    QString password;           // empty: none
+    // Primary keys on sn, VerID and userid, userid numbered by the engine as
+    // Access numbers the key of a new table.
+    bool withPrimaryKeys = false;
+    QString password; // empty: none
 };
 
 // The tables of the recipe, in the order questions, version, progress.

@@ -64,8 +64,10 @@ QString password() {
     return QStringLiteral("p7c2x9w4m1");
 }
 
-QString makeBank(const QString& path, std::optional<qint32> progress, int questions) {
+QString makeBank(const QString& path, std::optional<qint32> progress, int questions,
+                 bool withPrimaryKeys) {
     testbanks::BankRecipe recipe;
+    recipe.withPrimaryKeys = withPrimaryKeys;
     for (int n = 1; n <= questions; ++n)
         recipe.questions.push_back({jet::Value::integer(10 * n), jet::Value::bytes(pictureOf(n)),
                                     jet::Value::text(QString(QChar(u'A' + (n - 1) % 4)))});
@@ -106,6 +108,14 @@ BankState readBank(const QString& path) {
                                               .arg(name)
                                               .arg(table.recordedRowCount)
                                               .arg(table.rows.size());
+            for (const jet::Index& index : table.indexes) {
+                const std::size_t entries = db->readIndex(name, index.name).size();
+                if (entries != table.rows.size())
+                    state.rowCountMismatch += QStringLiteral("%1.%2: %3 entries, %4 rows; ")
+                                                  .arg(name, index.name)
+                                                  .arg(entries)
+                                                  .arg(table.rows.size());
+            }
         }
     } catch (const std::exception& e) {
         state.error = QString::fromUtf8(e.what());

@@ -17,7 +17,8 @@ QString password(); // the fixture banks' database password
 // A bank with questions whose pictures span several pages (long values),
 // a version row and, when `progress` is given, one progress row holding it
 // (else an empty UserInfo table). Returns an error text, empty on success.
-QString makeBank(const QString& path, std::optional<qint32> progress, int questions = 12);
+QString makeBank(const QString& path, std::optional<qint32> progress, int questions = 12,
+                 bool withPrimaryKeys = false);
 
 // What the program reads from a bank through the dataset layer.
 struct BankState {
@@ -26,7 +27,7 @@ struct BankState {
     QString version;                // VersionInfo by the version select
     std::optional<qint32> progress; // CompleteNum of the first UserInfo row
     bool progressRow = false;       // UserInfo has a row
-    QString rowCountMismatch;       // a table whose recorded row count is not its rows'
+    QString rowCountMismatch;       // a recorded row count or an index that disagrees with the rows
 };
 BankState readBank(const QString& path);
 

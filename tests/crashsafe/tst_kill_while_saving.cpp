@@ -4,6 +4,8 @@
 // save adds the progress row, which changes two pages (the row's data page
 // and the table's row count): a kill between them leaves a journal, which
 // the next reader rolls back, and the row counts always agree with the rows.
+// On a bank with primary keys the first save also adds the key to the
+// index, and the index lists exactly the rows after every kill.
 //
 // CHENGXIU_KILLS sets the number of kills of the first case (default 1000);
 // the delays come from a fixed seed, so a run repeats the same schedule.
@@ -72,20 +74,26 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue_data() {
     QTest::addColumn<bool>("rowExists"); // else every run starts with an empty UserInfo
     QTest::addColumn<int>("kills");
     QTest::addColumn<int>("windowMicroseconds"); // kill within this time after "ready"
+    QTest::addColumn<bool>("withPrimaryKeys");
 
-    QTest::newRow("progress row updated in place") << true << killsFromEnvironment(1000) << 30000;
-    QTest::newRow("first save appends the progress row") << false << 150 << 60000;
+    QTest::newRow("progress row updated in place")
+        << true << killsFromEnvironment(1000) << 30000 << false;
+    QTest::newRow("first save appends the progress row") << false << 150 << 60000 << false;
+    // The row, the row count and the primary key's index page change together.
+    QTest::newRow("first save appends the row and its key") << false << 150 << 60000 << true;
 }
 
 void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     QFETCH(bool, rowExists);
     QFETCH(int, kills);
     QFETCH(int, windowMicroseconds);
+    QFETCH(bool, withPrimaryKeys);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString bank = dir.filePath(QStringLiteral("data.dat"));
-    QString error = makeBank(bank, rowExists ? std::optional<qint32>(7) : std::nullopt);
+    QString error =
+        makeBank(bank, rowExists ? std::optional<qint32>(7) : std::nullopt, 12, withPrimaryKeys);
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     ProgressImages images;
