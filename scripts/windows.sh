@@ -55,12 +55,12 @@ LIST
 
 # Downloads (and unpacks) source package $1 into folder $3; $2 as below.
 download_source() {
-  local spec=$1 mode=$2 download=$3
+  local wanted=$1 mode=$2 download=$3
   compgen -G "$CACHE/apt/lists/*Sources*" >/dev/null || own_apt update -q >&2
   if [[ $mode == --tar-only ]]; then
-    (cd "$download" && own_apt source -q --tar-only "$spec" >&2 && tar xf ./*.orig.tar.*)
+    (cd "$download" && own_apt source -q --tar-only "$wanted" >&2 && tar xf ./*.orig.tar.*)
   else
-    (cd "$download" && own_apt source -q "$spec" >&2)
+    (cd "$download" && own_apt source -q "$wanted" >&2)
   fi
 }
 
@@ -69,21 +69,21 @@ download_source() {
 # With $3 = --tar-only only the upstream tarball is fetched (the mirror may not
 # serve a suite's .dsc; apt still checks the tarball against the signed index).
 fetch_source() {
-  local spec=$1 upstream=$2 mode=${3:-} package=${1%%[=/]*}
+  local wanted=$1 upstream=$2 mode=${3:-} package=${1%%[=/]*}
   local dir=$CACHE/src/$package-$upstream download=$CACHE/src/download-$package
   if [[ ! -f $dir/.unpacked ]]; then
-    log "fetching the source of $spec" >&2
+    log "fetching the source of $wanted" >&2
     rm -rf "$dir" "$download"
     mkdir -p "$download"
     chown _apt "$download" 2>/dev/null || true
-    if ! download_source "$spec" "$mode" "$download"; then
+    if ! download_source "$wanted" "$mode" "$download"; then
       # the index kept in the cache may be older than the mirror
       own_apt update -q >&2
-      download_source "$spec" "$mode" "$download"
+      download_source "$wanted" "$mode" "$download"
     fi
     local unpacked
     unpacked=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "$package-$upstream*")
-    [[ -n $unpacked ]] || { echo "the source of $spec is not version $upstream" >&2; exit 1; }
+    [[ -n $unpacked ]] || { echo "the source of $wanted is not version $upstream" >&2; exit 1; }
     mv "$unpacked" "$dir"
     rm -rf "$download"
     touch "$dir/.unpacked"
