@@ -1,5 +1,7 @@
 #include "timage.h"
 
+#include "screen_pixels.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -9,9 +11,10 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {
 }
 
 void TImage::setPicture(const QImage& image) {
-    // Kept as decoded (converting it here would write the pixels once more
-    // than painting does); pixels as they are, whatever DPI it was made for.
-    picture_ = image;
+    // Kept in the window's own pixel format, so that painting only copies
+    // rows; the memory of the previous picture is written over when it fits.
+    // Pixels as they are, whatever DPI the picture was made for.
+    picture_ = ui::toScreenPixels(image, std::move(picture_));
     picture_.setDevicePixelRatio(1.0);
     // Where an opaque picture covers the whole control, the window behind it
     // need not be painted first.

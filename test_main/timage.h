@@ -11,7 +11,7 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent = nullptr);
 
-    void setPicture(const QImage& image); // takes its own copy
+    void setPicture(const QImage& image); // kept in the screen's pixel format
     const QImage& picture() const { return picture_; }
     bool hasPicture() const { return !picture_.isNull(); }
 
