@@ -23,7 +23,7 @@ void greyRowToScreen(const uchar* grey, quint32* out, int width) {
     const __m128i opaque = _mm_set1_epi8(char(0xff));
     for (; x + 16 <= width; x += 16) {
         const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
-        const __m128i gg0 = _mm_unpacklo_epi8(g, g);      // g0 g0 g1 g1 ...
+        const __m128i gg0 = _mm_unpacklo_epi8(g, g); // g0 g0 g1 g1 ...
         const __m128i gg1 = _mm_unpackhi_epi8(g, g);
         const __m128i ga0 = _mm_unpacklo_epi8(g, opaque); // g0 ff g1 ff ...
         const __m128i ga1 = _mm_unpackhi_epi8(g, opaque);
@@ -59,8 +59,8 @@ QImage toScreenPixels(const QImage& picture, QImage reuse) {
     if (picture.format() != QImage::Format_Grayscale8)
         return picture.convertToFormat(format);
 
-    QImage screen = canWriteInto(reuse, picture, format) ? std::move(reuse)
-                                                         : QImage(picture.size(), format);
+    QImage screen =
+        canWriteInto(reuse, picture, format) ? std::move(reuse) : QImage(picture.size(), format);
     if (screen.isNull())
         return picture.convertToFormat(format);
     for (int y = 0; y < picture.height(); ++y)

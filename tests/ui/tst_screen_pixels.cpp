@@ -60,7 +60,8 @@ void ScreenPixelsTest::otherFormats_data() {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x)
             palette.setPixel(x, y, (x + y) % 2);
-    QTest::newRow("palette with see-through") << palette << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("palette with see-through")
+        << palette << int(QImage::Format_ARGB32_Premultiplied);
 
     QImage opaquePalette = palette;
     opaquePalette.setColorTable({qRgb(255, 0, 0), qRgb(0, 128, 0)});
