@@ -117,6 +117,57 @@ private slots:
         QCOMPARE(q.answer, answer);
     }
 
+    // Each problem as "question:line:text", in the order found.
+    void problemsFound_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<int>("questions");
+
+        QTest::newRow("ours: code never closed")
+            << "chengxiu" << QByteArray("### A\n题\n~~~\nint a;\n")
+            << QStringList{"1:3:代码没有用 ~~~ 结束。"} << 1;
+        QTest::newRow("ours: options out of turn")
+            << "chengxiu" << QByteArray("### A\n题\nA. 1\nC. 3\n")
+            << QStringList{"1:4:这里应是选项 B，却是选项 C。"} << 1;
+        QTest::newRow("ours: text before the first question, after the options, code after them")
+            << "chengxiu" << QByteArray("前言\n### B\n题\nA. 1\n多余\n~~~\nx\n~~~\n")
+            << QStringList{"0:1:题目之外的文字（每道题以 \"### 答案\" 一行开始）。",
+                           "1:5:选项之后的文字不属于任何选项（选项以 \"B. \" 开始）。",
+                           "1:6:代码应写在选项之前。"}
+            << 1;
+        QTest::newRow("ours: two pictures")
+            << "chengxiu" << QByteArray("### A\n题\n图片：a.png\n图片：b.png\n")
+            << QStringList{"1:4:一道题只能有一张图片。"} << 1;
+        QTest::newRow("Aiken: code never closed, then no answer")
+            << "aiken" << QByteArray("题\n```\nint a;\n")
+            << QStringList{"1:2:代码没有用 ``` 结束。",
+                           "1:1:缺少答案行（\"ANSWER: B\" 或 \"答案：B\"）。"}
+            << 1;
+        QTest::newRow("Aiken: answer before any question")
+            << "aiken" << QByteArray("ANSWER: A\n题\nA. 1\nANSWER: A\n")
+            << QStringList{"0:1:答案行之前没有题目。"} << 1;
+        QTest::newRow("Aiken: options end without an answer, next question starts")
+            << "aiken" << QByteArray("题一\nA. 1\nB. 2\n题二\nA. 1\nANSWER: A\n")
+            << QStringList{"1:1:缺少答案行（\"ANSWER: B\" 或 \"答案：B\"）。"} << 2;
+        QTest::newRow("Aiken: options out of turn")
+            << "aiken" << QByteArray("题\nA. 1\nD. 4\nANSWER: A\n")
+            << QStringList{"1:3:这里应是选项 B，却是选项 D。"} << 1;
+    }
+
+    void problemsFound() {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, source);
+        QFETCH(QStringList, problems);
+        QFETCH(int, questions);
+        const ParsedSource parsed = parseAs(format, source);
+        QStringList found;
+        for (const SourceProblem& p : parsed.problems)
+            found << QStringLiteral("%1:%2:%3").arg(p.question).arg(p.line).arg(p.text);
+        QCOMPARE(found, problems);
+        QCOMPARE(int(parsed.questions.size()), questions);
+    }
+
     void picturePathOfOurForm() {
         const ParsedSource parsed =
             parseAs(QStringLiteral("chengxiu"),
