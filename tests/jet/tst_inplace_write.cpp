@@ -1,5 +1,7 @@
 #include "jet/database.h"
 #include "jet/error.h"
+#include "jet/file_io.h"
+#include "jet/file_lock.h"
 #include "jet/header.h"
 #include "jet/writer.h"
 #include "support_mdbtools.h"
@@ -11,12 +13,8 @@
 #include <QtEndian>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
 
 using namespace jet;
 
@@ -347,18 +345,16 @@ private slots:
     }
 
     void writeWaitsForAnotherWritersLock() {
-#ifdef _WIN32
-        QSKIP("uses flock");
-#else
         const QString path = freshCopy();
         auto db = Database::open(path, Database::Mode::Update);
         const RowLocation where = db->readTable(dateTest).rows[1].location;
         const QByteArray before = support::fileBytes(path);
 
-        // Another writer (another open file description) holds the lock.
-        const int other = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        // Another writer holds the lock through a handle of its own.
+        const int other = detail::fileio::openExisting(path, true);
         QVERIFY(other >= 0);
-        QCOMPARE(::flock(other, LOCK_EX), 0);
+        std::optional<detail::FileLock> held;
+        held.emplace(other, detail::FileLock::Kind::Exclusive);
         std::atomic<bool> done{false};
         std::thread saver([&] {
             db->setInteger(dateTest, where, idCol, 555);
@@ -367,13 +363,12 @@ private slots:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const bool finishedWhileLocked = done;
         const bool unchangedWhileLocked = support::fileBytes(path) == before;
-        ::flock(other, LOCK_UN);
+        held.reset();
         saver.join();
-        ::close(other);
+        detail::fileio::close(other);
         QVERIFY(!finishedWhileLocked);
         QVERIFY(unchangedWhileLocked);
         QCOMPARE(db->readTable(dateTest).rows[1].values[0], Value::integer(555));
-#endif
     }
 
     void encodedPagesAreDecodedAndReencoded() {

@@ -4,12 +4,12 @@
 #include "support_tool.h"
 
 #include "jet/database.h"
+#include "jet/file_io.h"
+#include "jet/file_lock.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <optional>
 
 using ProgressRows = std::vector<std::pair<qint64, jet::Value>>;
 Q_DECLARE_METATYPE(ProgressRows)
@@ -170,9 +170,12 @@ private slots:
         const QString bank = dir.filePath(QStringLiteral("data.dat"));
         makeBank(bank, {questionTable(goodQuestions(2)), progressTable({})});
         const QByteArray before = readFile(bank);
-        const int other = ::open(QFile::encodeName(bank).constData(), O_RDONLY | O_CLOEXEC);
+        // The lock as the engine takes it, through a handle of its own: on
+        // Windows the far byte of LockFileEx, elsewhere flock().
+        const int other = jet::detail::fileio::openExisting(bank, false);
         QVERIFY(other >= 0);
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        std::optional<jet::detail::FileLock> held;
+        held.emplace(other, jet::detail::FileLock::Kind::Exclusive);
         for (const QStringList& args :
              {QStringList{"progress", bank, "8"}, QStringList{"progress", bank}}) {
             const ToolRun run = runTool(args);
@@ -180,7 +183,8 @@ private slots:
             QVERIFY2(run.errText().contains(QStringLiteral("被另一个程序锁定")),
                      qPrintable(run.errText()));
         }
-        ::close(other);
+        held.reset();
+        jet::detail::fileio::close(other);
         QCOMPARE(readFile(bank), before);
         QCOMPARE(runTool({QStringLiteral("progress"), bank}).outText().trimmed(),
                  QStringLiteral("(无)"));
