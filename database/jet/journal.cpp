@@ -141,7 +141,9 @@ QString journalPath(const QString& databasePath) {
 }
 
 bool journalExists(const QString& databasePath) {
-    return QFileInfo::exists(journalPath(databasePath));
+    // Only a file can be a journal; anything else of that name (a folder)
+    // holds nothing to put back, and a write refuses to go on beside it.
+    return QFileInfo(journalPath(databasePath)).isFile();
 }
 
 void writeJournal(const QString& databasePath, int pageSize, qint64 fileLength,
@@ -173,9 +175,9 @@ bool removeJournal(const QString& databasePath) {
 }
 
 bool recoverFromJournal(PageFile& file, const QString& databasePath) {
-    const QString path = journalPath(databasePath);
-    if (!QFileInfo::exists(path))
+    if (!journalExists(databasePath))
         return true;
+    const QString path = journalPath(databasePath);
     Journal journal;
     if (decode(readWhole(path), &journal) && belongsTo(journal, file)) {
         for (const PageImages& page : journal.pages)

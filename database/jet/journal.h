@@ -49,6 +49,7 @@ struct PageImages {
 };
 
 QString journalPath(const QString& databasePath);
+// Whether a journal file lies beside the database (only a file counts).
 bool journalExists(const QString& databasePath);
 
 // Writes and flushes the journal of a write to a file now `fileLength` bytes

@@ -4,6 +4,7 @@
 #include "support_windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
@@ -56,8 +57,13 @@ int runHighDpiTest(int argc, char* argv[], const char* screenConfig) {
          {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
           "QT_USE_PHYSICAL_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY"})
         qunsetenv(name);
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configPath));
+    // The platform's options are separated by ':', which a Windows path
+    // (C:\...) holds too: the file is named from its own folder.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screen.json");
     QApplication app(argc, argv);
+    QDir::setCurrent(previous);
     TestHighDpi test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -149,6 +149,8 @@ void TestIndexPages::accessMadeCatalogIndexReadsBackAndEncodesAlike() {
     const QString path = support::sharedFile(QStringLiteral("DateTestDatabase.mdb"));
     if (path.isEmpty())
         QSKIP("The Access-made sample files are not here.");
+    if (!support::haveMdbTools())
+        QSKIP("mdbtools' command-line programs are not installed (on Windows they never are).");
     const QByteArray file = support::fileBytes(path);
     const std::vector<QJsonObject> rows = support::mdbJsonRows(path, QStringLiteral("MSysObjects"));
     QCOMPARE(rows.size(), size_t(25));
