@@ -215,10 +215,17 @@ build_sample_bank() {
 
 run_tests() {
   log "running the tests under Wine"
+  # One Wine server for all the tests, started before them: tests that start
+  # together otherwise race to start it, and one of them can hang.
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1 || true
   # The window tests draw on the Windows platform inside a virtual screen.
+  local status=0
   xvfb-run -a -s '-screen 0 1024x768x24' \
-    ctest --test-dir "$OUT/cross" -j "$JOBS" --output-on-failure \
-    --output-junit "$OUT/wine-tests.xml"
+    ctest --test-dir "$OUT/cross" -j "$JOBS" --timeout 300 --output-on-failure \
+    --output-junit "$OUT/wine-tests.xml" || status=$?
+  wineserver -k || true
+  return "$status"
 }
 
 # --- the folder a school copies ----------------------------------------------

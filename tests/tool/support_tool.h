@@ -16,8 +16,14 @@ struct ToolRun {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
-    QString outText() const { return QString::fromUtf8(out); }
-    QString errText() const { return QString::fromUtf8(err); }
+    // The text with its line ends as on Linux (a Windows console program
+    // ends its lines with CR LF).
+    QString outText() const {
+        return QString::fromUtf8(out).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    QString errText() const {
+        return QString::fromUtf8(err).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
 };
 
 // Runs the built chengxiu-bank; every output is also kept for passwordPrinted().
