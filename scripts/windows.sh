@@ -215,16 +215,18 @@ build_sample_bank() {
 
 run_tests() {
   log "running the tests under Wine"
-  # One Wine server for all the tests, started before them: tests that start
-  # together otherwise race to start it, and one of them can hang.
-  wineserver -p
-  wine cmd /c exit >/dev/null 2>&1 || true
   # The window tests draw on the Windows platform inside a virtual screen.
+  # One Wine server for all of them, started on that screen before them
+  # (tests that start together otherwise race to start it, and one can hang;
+  # a server started without the screen can make no windows).
   local status=0
-  xvfb-run -a -s '-screen 0 1024x768x24' \
-    ctest --test-dir "$OUT/cross" -j "$JOBS" --timeout 300 --output-on-failure \
-    --output-junit "$OUT/wine-tests.xml" || status=$?
-  wineserver -k || true
+  xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+    wineserver -p
+    wine cmd /c exit >/dev/null 2>&1 || true
+    status=0
+    ctest --test-dir "$1" -j "$2" --output-on-failure --output-junit "$3" || status=$?
+    wineserver -k || true
+    exit "$status"' run-tests "$OUT/cross" "$JOBS" "$OUT/wine-tests.xml" || status=$?
   return "$status"
 }
 
