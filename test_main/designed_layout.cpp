@@ -26,36 +26,21 @@ const char* const kKai = "楷体_GB2312";
 const char* const kSong = "宋体";
 const char* const kSansSerif = "MS Sans Serif";
 
-struct LabelDesign {
-    TLabel* TForm_main::*member;
+// One designed control: where it sits, its text, its font and text colour.
+template <class Member> struct ControlDesign {
+    Member* TForm_main::*member;
     const char* name;
     QRect bounds;
     const char* text;
     const char* face;
     int height;
     QColor colour;
-    bool bold;
+    bool bold = false;
 };
 
-struct ButtonDesign {
-    QPushButton* TForm_main::*member;
-    const char* name;
-    QRect bounds;
-    const char* text;
-    const char* face;
-    int height;
-    QColor colour;
-};
-
-struct EditDesign {
-    QLineEdit* TForm_main::*member;
-    const char* name;
-    QRect bounds;
-    const char* text;
-    const char* face;
-    int height;
-    QColor colour;
-};
+using LabelDesign = ControlDesign<TLabel>;
+using ButtonDesign = ControlDesign<QPushButton>;
+using EditDesign = ControlDesign<QLineEdit>;
 
 using F = TForm_main;
 
@@ -139,38 +124,31 @@ void makePicture(TForm_main& form) {
     form.Image1->setGeometry(23, 161, 754, 320);
 }
 
+// Made as `Control`; the text colour is set for the palette's `textRole`.
+template <class Control, class Member>
+void makeControl(TForm_main& form, const ControlDesign<Member>& design,
+                 QPalette::ColorRole textRole) {
+    auto* control = new Control(&form);
+    control->setObjectName(QString::fromUtf8(design.name));
+    control->setGeometry(design.bounds);
+    control->setFont(designedFont(design.face, design.height, design.bold));
+    setTextColour(control, textRole, design.colour);
+    control->setText(QString::fromUtf8(design.text));
+    form.*design.member = control;
+}
+
 void makeLabels(TForm_main& form) {
-    for (const LabelDesign& design : kLabels) {
-        auto* label = new TLabel(&form);
-        label->setObjectName(QString::fromUtf8(design.name));
-        label->setGeometry(design.bounds);
-        label->setFont(designedFont(design.face, design.height, design.bold));
-        setTextColour(label, QPalette::WindowText, design.colour);
-        label->setText(QString::fromUtf8(design.text));
-        form.*design.member = label;
-    }
+    for (const LabelDesign& design : kLabels)
+        makeControl<TLabel>(form, design, QPalette::WindowText);
 }
 
 template <std::size_t N> void makeButtons(TForm_main& form, const ButtonDesign (&designs)[N]) {
-    for (const ButtonDesign& design : designs) {
-        auto* button = new TButton(&form);
-        button->setObjectName(QString::fromUtf8(design.name));
-        button->setGeometry(design.bounds);
-        button->setFont(designedFont(design.face, design.height));
-        setTextColour(button, QPalette::ButtonText, design.colour);
-        button->setText(QString::fromUtf8(design.text));
-        form.*design.member = button;
-    }
+    for (const ButtonDesign& design : designs)
+        makeControl<TButton>(form, design, QPalette::ButtonText);
 }
 
 void makeEdit(TForm_main& form, const EditDesign& design) {
-    auto* edit = new TEdit(&form);
-    edit->setObjectName(QString::fromUtf8(design.name));
-    edit->setGeometry(design.bounds);
-    edit->setFont(designedFont(design.face, design.height));
-    setTextColour(edit, QPalette::Text, design.colour);
-    edit->setText(QString::fromUtf8(design.text));
-    form.*design.member = edit;
+    makeControl<TEdit>(form, design, QPalette::Text);
 }
 
 // A card cell of slot k (1..20) in the window font, `rowTop` being the top

@@ -5,6 +5,7 @@
 // or the file's short name.
 #include "jet/database.h"
 #include "jet/writer.h"
+#include "support_tables.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -28,15 +29,6 @@ TableDefinition questionsInChinese() {
     table.columns = {number, answer};
     table.rows.push_back({Value::integer(1), Value::text(QStringLiteral("甲：澄岫"))});
     table.rows.push_back({Value::integer(2), Value::text(QStringLiteral("B"))});
-    return table;
-}
-
-TableDefinition progressTable() {
-    TableDefinition table;
-    table.name = QStringLiteral("UserInfo");
-    table.columns = {column("userid", ColumnType::LongInteger),
-                     column("CompleteNum", ColumnType::LongInteger)};
-    table.rows.push_back({Value::integer(1), Value::integer(1)});
     return table;
 }
 
@@ -67,7 +59,7 @@ void TestChineseNames::readsAndWritesInAFolderNamedInChinese() {
     QVERIFY(dir.isValid());
     QVERIFY(QDir(dir.path()).mkpath(folder));
     const QString path = dir.filePath(folder + QLatin1Char('/') + file);
-    createDatabase(path, {questionsInChinese(), progressTable()}, kPassword);
+    createDatabase(path, {questionsInChinese(), support::progressTable()}, kPassword);
 
     auto db = Database::open(path, Database::Mode::Update, kPassword);
     QVERIFY(db->tableNames().contains(QStringLiteral("Questions")));

@@ -7,6 +7,7 @@
 #include "jet/mdb_reader.h"
 #include "jet/page_file.h"
 #include "jet/writer.h"
+#include "support_tables.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,15 +22,6 @@ using jet::detail::MdbReader;
 using jet::detail::PageFile;
 
 namespace {
-
-TableDefinition progressTable() {
-    TableDefinition table;
-    table.name = QStringLiteral("UserInfo");
-    table.columns = {column("userid", ColumnType::LongInteger),
-                     column("CompleteNum", ColumnType::LongInteger)};
-    table.rows.push_back({Value::integer(1), Value::integer(1)});
-    return table;
-}
 
 PageFile openForWriting(const QString& path) {
     return PageFile(path, PageFile::Access::ReadWrite, 4096, 0);
@@ -46,7 +38,7 @@ private slots:
     void init() {
         QVERIFY(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("lock.dat"));
-        createDatabase(path_, {progressTable()});
+        createDatabase(path_, {support::progressTable()});
     }
 
     void exclusiveWaitsForExclusive() {
