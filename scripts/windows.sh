@@ -17,6 +17,10 @@ MIRROR=${CHENGXIU_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 JOBS=${JOBS:-$(nproc)}
 TRIPLET=x86_64-w64-mingw32
 TOOLCHAIN=$ROOT/cmake/mingw-w64.cmake
+# What every CMake build for Windows here is configured with: mingw, Release,
+# and the host's Qt tools (moc, rcc) for the cross Qt and for our code.
+CROSS_CMAKE=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
 MDB_VERSION=1.0.1
 
 log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
@@ -107,12 +111,8 @@ build_cross_qt() {
   log "building Qt $upstream for Windows (once; about 35 minutes on 2 cores)"
   rm -rf "$QT_PREFIX.partial"
   # An interrupted build carries on where it stopped.
-  [[ -f $build/build.ninja ]] || cmake -G Ninja -S "$src" -B "$build" -Wno-dev \
-    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=Release \
+  [[ -f $build/build.ninja ]] || cmake "${CROSS_CMAKE[@]}" -S "$src" -B "$build" \
     -DCMAKE_INSTALL_PREFIX="$QT_PREFIX.partial" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DBUILD_SHARED_LIBS=ON \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
@@ -189,17 +189,21 @@ setup_wine() {
   # WINE-prefixed variables to the program without the prefix.
   export WINEQT_FORCE_STDERR_LOGGING=1
   [[ -d $WINEPREFIX ]] || { log "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
+  # Windows open inside one Wine desktop, which hands out focus and
+  # activation as a Windows shell does; without it, on a bare X screen, a
+  # window waits seconds to become active and the window tests run 20 times
+  # slower.
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  # The tests start their own Wine server, on their virtual screen.
+  wineserver -w
 }
 
 build_program() {
   log "building chengxiu.exe, chengxiu-bank.exe and the tests"
   PKG_CONFIG_LIBDIR=$MDB_PREFIX/lib/pkgconfig PKG_CONFIG_PATH= \
-    cmake -G Ninja -S "$ROOT" -B "$OUT/cross" -Wno-dev \
-    -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE=Release \
+    cmake "${CROSS_CMAKE[@]}" -S "$ROOT" -B "$OUT/cross" \
     -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DCHENGXIU_BENCH=OFF >/dev/null
   cmake --build "$OUT/cross" -j "$JOBS"
