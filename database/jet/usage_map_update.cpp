@@ -27,9 +27,7 @@ struct MapRow {
     int start = 0;
     int length = 0;
 
-    QByteArray read(const PageBatch& batch) const {
-        return batch.page(page).mid(start, length);
-    }
+    QByteArray read(const PageBatch& batch) const { return batch.page(page).mid(start, length); }
     void write(PageBatch& batch, const QByteArray& row) const {
         QByteArray bytes = batch.page(page);
         bytes.replace(start, length, row);
@@ -139,8 +137,7 @@ void addToReferenceMap(PageBatch& batch, const PageLayout& layout, const MapRow&
     batch.put(bitmap, bits);
 }
 
-void addToInlineMap(PageBatch& batch, const PageLayout& layout, const MapRow& map,
-                    quint32 page) {
+void addToInlineMap(PageBatch& batch, const PageLayout& layout, const MapRow& map, quint32 page) {
     QByteArray row = map.read(batch);
     const InlineRange range = inlineRange(row);
     if (range.contains(page)) {
@@ -237,7 +234,8 @@ void markUsedInGlobalMap(PageBatch& batch, const PageLayout& layout, quint32 pag
         // A range without a bitmap page counts as free: its new page says so.
         bitmap = batch.pageCount();
         QByteArray bits = emptyBitmapPage(layout);
-        bits.replace(usagemap::bitmapPageHeaderSize, layout.pageSize - usagemap::bitmapPageHeaderSize,
+        bits.replace(usagemap::bitmapPageHeaderSize,
+                     layout.pageSize - usagemap::bitmapPageHeaderSize,
                      QByteArray(layout.pageSize - usagemap::bitmapPageHeaderSize, char(0xff)));
         batch.put(bitmap, bits);
         putLe32(row, entryAt, bitmap);
