@@ -83,8 +83,7 @@ QString mapFile(const QTemporaryDir& dir, int pages, const QByteArray& global,
 QByteArray inlineRow(quint32 first, const std::vector<quint32>& pages) {
     QByteArray row(usagemap::rowSize, '\0');
     putLe32(row, usagemap::inlineFirstPageAt, first);
-    for (quint32 p : pages)
-        {
+    for (quint32 p : pages) {
         const int at = usagemap::inlineBitmapAt + int((p - first) / 8);
         row[at] = char(quint8(row[at]) | (1u << ((p - first) % 8)));
     }
@@ -96,8 +95,7 @@ QByteArray inlineRowFreeFrom(quint32 first) {
     QByteArray row(usagemap::rowSize, char(0xff));
     row[0] = char(usagemap::inlineType);
     putLe32(row, usagemap::inlineFirstPageAt, 0);
-    for (quint32 p = 0; p < first; ++p)
-        {
+    for (quint32 p = 0; p < first; ++p) {
         const int at = usagemap::inlineBitmapAt + int(p / 8);
         row[at] = char(quint8(row[at]) & ~(1u << (p % 8)));
     }
@@ -137,8 +135,8 @@ private slots:
         QTest::newRow("reference map, file must grow")
             << QStringLiteral("userinfo-reference-map.mdb") << 66u << 2;
         // An empty inline map; the file's first free page is taken.
-        QTest::newRow("inline map, free page") << QStringLiteral("userinfo-inline-map.mdb") << 15u
-                                               << 0;
+        QTest::newRow("inline map, free page")
+            << QStringLiteral("userinfo-inline-map.mdb") << 15u << 0;
         // The table's only page holds 255 rows, as many as a page can.
         QTest::newRow("only page full") << QStringLiteral("userinfo-full-page.mdb") << 15u << 0;
     }
@@ -212,8 +210,8 @@ private slots:
     // takes the next free page.
     void fullNewPageTakesAnother() {
         QVERIFY(dir_.isValid());
-        const QString path = support::copyInto(dir_, bankPath(QStringLiteral("userinfo-inline-map.mdb")),
-                                               QStringLiteral("many.mdb"));
+        const QString path = support::copyInto(
+            dir_, bankPath(QStringLiteral("userinfo-inline-map.mdb")), QStringLiteral("many.mdb"));
         const auto db = Database::open(path, Database::Mode::Update);
         std::map<quint32, int> rowsPerPage;
         for (int i = 0; i < 300; ++i)
@@ -228,18 +226,18 @@ private slots:
         QTest::addColumn<QByteArray>("map");
         QTest::addColumn<quint32>("page");
         QTest::addColumn<int>("type");
-        QTest::addColumn<quint32>("first");             // inline: the map's first page
+        QTest::addColumn<quint32>("first");              // inline: the map's first page
         QTest::addColumn<std::vector<quint32>>("pages"); // the map's pages afterwards
         using P = std::vector<quint32>;
         QTest::newRow("inside the range") << inlineRow(0, {5}) << 9u << 0 << 0u << P{5, 9};
-        QTest::newRow("empty map moves to the page") << inlineRow(0, {}) << 1000u << 0 << 1000u
-                                                     << P{1000};
-        QTest::newRow("map moves up, keeps its pages") << inlineRow(0, {300}) << 700u << 0 << 296u
-                                                       << P{300, 700};
-        QTest::newRow("map moves down") << inlineRow(600, {700}) << 300u << 0 << 296u
-                                        << P{300, 700};
-        QTest::newRow("too far apart: reference map") << inlineRow(0, {5}) << 600u << 1 << 0u
-                                                      << P{5, 600};
+        QTest::newRow("empty map moves to the page")
+            << inlineRow(0, {}) << 1000u << 0 << 1000u << P{1000};
+        QTest::newRow("map moves up, keeps its pages")
+            << inlineRow(0, {300}) << 700u << 0 << 296u << P{300, 700};
+        QTest::newRow("map moves down")
+            << inlineRow(600, {700}) << 300u << 0 << 296u << P{300, 700};
+        QTest::newRow("too far apart: reference map")
+            << inlineRow(0, {5}) << 600u << 1 << 0u << P{5, 600};
         QByteArray reference(usagemap::rowSize, '\0');
         reference[0] = char(usagemap::referenceType);
         QTest::newRow("reference map, third range") << reference << 70000u << 1 << 0u << P{70000};
@@ -289,8 +287,8 @@ private slots:
         // other page of the new range free.
         QTest::newRow("beyond a full range") << inlineRow(0, {}) << 600u << 600u << 601u << 511;
         // Free pages in the range: it moves up by half a map, keeping them.
-        QTest::newRow("beyond a range with free pages") << inlineRow(0, {400}) << 600u << 344u
-                                                        << 400u << 1 + 344 - 1;
+        QTest::newRow("beyond a range with free pages")
+            << inlineRow(0, {400}) << 600u << 344u << 400u << 1 + 344 - 1;
     }
 
     void globalMapMarksPageUsed() {
