@@ -14,9 +14,10 @@
 //
 // A table has two maps: the pages it owns and, of those, the pages with room
 // for rows. The file's global map (row 0 of page 1, itself a data page) has a
-// bit on for each free page. Jet and Jackcess take pages outside its range,
-// and the ranges of a reference map without a bitmap page, as free: they lie
-// past the end of the file when the map is kept up to date.
+// bit on for each free page. Jackcess reads pages outside its range, and the
+// ranges of a reference map without a bitmap page, as free (it takes new
+// pages only at the end of the file, so it never takes those); we take only
+// pages the map marks free inside its range.
 
 #include <QtGlobal>
 

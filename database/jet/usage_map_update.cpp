@@ -169,7 +169,7 @@ MapRow globalMap(const PageBatch& batch, const PageLayout& layout) {
 constexpr quint32 firstPageToTake = catalogDefinitionPage + 1;
 
 // The inline global map moved up so that it reaches `page`, which it marks
-// used. As in Jet: when the old range still holds free pages, the new range
+// used. As Jackcess does it: when the old range still holds free pages, the new range
 // starts half a map below the page and keeps their bits; otherwise it starts
 // at the page. Pages new to the range are free.
 void moveGlobalInlineMap(QByteArray& row, quint32 page) {

@@ -18,7 +18,7 @@ class PageBatch;
 std::optional<quint32> freePageInGlobalMap(const PageBatch& batch, const PageLayout& layout);
 
 // Turns the page's bit off in the global usage map. Where an inline global
-// map does not reach that far, its range moves up as Jet moves it: the pages
+// map does not reach that far, its range moves up as Jackcess moves it: the pages
 // it leaves behind are all in use, and those it newly covers are free. A
 // reference global map gets a bitmap page (all pages free) where it has none.
 void markUsedInGlobalMap(PageBatch& batch, const PageLayout& layout, quint32 page);

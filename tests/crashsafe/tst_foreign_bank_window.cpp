@@ -40,9 +40,8 @@ private slots:
         QVERIFY2(folder.isValid(), qPrintable(folder.error()));
         const QString path = folder.bankPath();
         QVERIFY(QFile::remove(path));
-        QVERIFY(QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/jackcess_banks/") +
-                                foreignBank,
-                            path));
+        QVERIFY(QFile::copy(
+            QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/jackcess_banks/") + foreignBank, path));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(support::storedProgress(path, support::defaultPassword()), std::nullopt);
 
