@@ -21,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace jet {
 
@@ -451,6 +452,24 @@ std::optional<IndexEntry> entryForIndex(const PageFile& file, const PageLayout& 
     return entry;
 }
 
+// The pages the table is known to use: its definition, its maps and the
+// pages they name, its indexes' pages. Sorted.
+std::vector<quint32> pagesOfTable(const PageFile& file, const PageLayout& layout,
+                                  const StoredTable& table) {
+    std::vector<quint32> pages = pagesInUsageMap(file, layout, table.usageMap);
+    pages.push_back(table.firstPage);
+    pages.push_back(addressPage(table.usageMap));
+    pages.push_back(addressPage(table.freeSpaceMap));
+    for (const StoredIndex& index : table.indexes) {
+        const std::vector<quint32> indexPages = pagesInUsageMap(file, layout, index.usageMap);
+        pages.insert(pages.end(), indexPages.begin(), indexPages.end());
+        pages.push_back(index.rootPage);
+        pages.push_back(addressPage(index.usageMap));
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
 // Puts the row on the first data page of the table with room for it or, when
 // none has room (or the table has no data page yet), on a new data page that
 // joins the table's usage maps, as Jet adds one. Returns the page; the row's
@@ -468,9 +487,11 @@ quint32 pageForNewRow(const PageFile& file, PageBatch& batch, const PageLayout& 
             return number;
         }
     }
-    const quint32 number = takeNewPage(batch, layout, emptyDataPage(layout, table.firstPage));
-    addToUsageMap(batch, layout, table.usageMap, number);
-    addToUsageMap(batch, layout, table.freeSpaceMap, number);
+    const std::vector<quint32> inUse = pagesOfTable(file, layout, table);
+    const quint32 number =
+        takeNewPage(batch, layout, emptyDataPage(layout, table.firstPage), inUse);
+    addToUsageMap(batch, layout, table.usageMap, number, inUse);
+    addToUsageMap(batch, layout, table.freeSpaceMap, number, inUse);
     DataPage page(batch.page(number), layout, table.firstPage);
     if (!page.addRow(row, slot))
         refuse("新行太长，一个数据页容纳不下");

@@ -118,8 +118,8 @@ QByteArray checkedBitmapPage(const PageBatch& batch, quint32 number) {
 
 // Turns the page's bit on in a reference map, adding a bitmap page where the
 // map has none for its range.
-void addToReferenceMap(PageBatch& batch, const PageLayout& layout, const MapRow& map,
-                       quint32 page) {
+void addToReferenceMap(PageBatch& batch, const PageLayout& layout, const MapRow& map, quint32 page,
+                       const std::vector<quint32>& inUse) {
     const quint64 perPage = usagemap::pagesPerBitmapPage(layout.pageSize);
     const quint64 k = page / perPage;
     if (k >= quint64(usagemap::referenceMapEntries(map.length)))
@@ -127,7 +127,7 @@ void addToReferenceMap(PageBatch& batch, const PageLayout& layout, const MapRow&
     const int entryAt = usagemap::referencePagesAt + 4 * int(k);
     quint32 bitmap = le32(map.read(batch), entryAt);
     if (bitmap == 0) {
-        bitmap = takeNewPage(batch, layout, emptyBitmapPage(layout));
+        bitmap = takeNewPage(batch, layout, emptyBitmapPage(layout), inUse);
         QByteArray row = map.read(batch);
         putLe32(row, entryAt, bitmap);
         map.write(batch, row);
@@ -137,7 +137,8 @@ void addToReferenceMap(PageBatch& batch, const PageLayout& layout, const MapRow&
     batch.put(bitmap, bits);
 }
 
-void addToInlineMap(PageBatch& batch, const PageLayout& layout, const MapRow& map, quint32 page) {
+void addToInlineMap(PageBatch& batch, const PageLayout& layout, const MapRow& map, quint32 page,
+                    const std::vector<quint32>& inUse) {
     QByteArray row = map.read(batch);
     const InlineRange range = inlineRange(row);
     if (range.contains(page)) {
@@ -159,7 +160,7 @@ void addToInlineMap(PageBatch& batch, const PageLayout& layout, const MapRow& ma
     row[usagemap::typeAt] = char(usagemap::referenceType);
     map.write(batch, row);
     for (quint32 p : pages)
-        addToReferenceMap(batch, layout, map, p);
+        addToReferenceMap(batch, layout, map, p, inUse);
 }
 
 MapRow globalMap(const PageBatch& batch, const PageLayout& layout) {
@@ -187,16 +188,19 @@ void moveGlobalInlineMap(QByteArray& row, quint32 page) {
 
 } // namespace
 
-std::optional<quint32> freePageInGlobalMap(const PageBatch& batch, const PageLayout& layout) {
+std::vector<quint32> freePagesInGlobalMap(const PageBatch& batch, const PageLayout& layout) {
     const MapRow map = globalMap(batch, layout);
     const QByteArray row = map.read(batch);
     const quint32 pageCount = batch.pageCount();
-    auto usable = [&](quint64 page) { return page >= firstPageToTake && page < pageCount; };
+    std::vector<quint32> free;
+    auto note = [&](quint64 page) {
+        if (page >= firstPageToTake && page < pageCount)
+            free.push_back(quint32(page));
+    };
     if (isInline(row)) {
         for (quint32 page : inlinePages(row))
-            if (usable(page))
-                return page;
-        return std::nullopt;
+            note(page);
+        return free;
     }
     const quint64 perPage = usagemap::pagesPerBitmapPage(layout.pageSize);
     for (int k = 0; k < usagemap::referenceMapEntries(map.length); ++k) {
@@ -205,10 +209,10 @@ std::optional<quint32> freePageInGlobalMap(const PageBatch& batch, const PageLay
             continue;
         const QByteArray bits = checkedBitmapPage(batch, bitmap);
         for (quint64 bit = 0; bit < perPage; ++bit)
-            if (bitOn(bits, usagemap::bitmapPageHeaderSize, bit) && usable(k * perPage + bit))
-                return quint32(k * perPage + bit);
+            if (bitOn(bits, usagemap::bitmapPageHeaderSize, bit))
+                note(k * perPage + bit);
     }
-    return std::nullopt;
+    return free;
 }
 
 void markUsedInGlobalMap(PageBatch& batch, const PageLayout& layout, quint32 page) {
@@ -248,17 +252,22 @@ void markUsedInGlobalMap(PageBatch& batch, const PageLayout& layout, quint32 pag
         markUsedInGlobalMap(batch, layout, bitmap);
 }
 
-void addToUsageMap(PageBatch& batch, const PageLayout& layout, quint32 reference, quint32 page) {
+void addToUsageMap(PageBatch& batch, const PageLayout& layout, quint32 reference, quint32 page,
+                   const std::vector<quint32>& inUse) {
     const MapRow map = locate(batch, layout, reference);
     if (isInline(map.read(batch)))
-        addToInlineMap(batch, layout, map, page);
+        addToInlineMap(batch, layout, map, page, inUse);
     else
-        addToReferenceMap(batch, layout, map, page);
+        addToReferenceMap(batch, layout, map, page, inUse);
 }
 
-quint32 takeNewPage(PageBatch& batch, const PageLayout& layout, const QByteArray& contents) {
-    const std::optional<quint32> free = freePageInGlobalMap(batch, layout);
-    const quint32 page = free ? *free : batch.pageCount();
+quint32 takeNewPage(PageBatch& batch, const PageLayout& layout, const QByteArray& contents,
+                    const std::vector<quint32>& inUse) {
+    const std::vector<quint32> free = freePagesInGlobalMap(batch, layout);
+    const bool trusted = std::none_of(inUse.begin(), inUse.end(), [&](quint32 page) {
+        return std::binary_search(free.begin(), free.end(), page);
+    });
+    const quint32 page = trusted && !free.empty() ? free.front() : batch.pageCount();
     if (page >= layout.maxPageCount())
         refuse("数据库文件已达到 Access 文件的大小上限");
     batch.put(page, contents);

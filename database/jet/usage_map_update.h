@@ -8,14 +8,15 @@
 
 #include <QByteArray>
 #include <optional>
+#include <vector>
 
 namespace jet::detail {
 
 class PageBatch;
 
-// The lowest page of the file that the global usage map marks free, if any.
-// Pages 0 to 2 (header, global map, catalog) are never taken.
-std::optional<quint32> freePageInGlobalMap(const PageBatch& batch, const PageLayout& layout);
+// The pages of the file that the global usage map marks free, lowest first.
+// Pages 0 to 2 (header, global map, catalog) are never among them.
+std::vector<quint32> freePagesInGlobalMap(const PageBatch& batch, const PageLayout& layout);
 
 // Turns the page's bit off in the global usage map. Where an inline global
 // map does not reach that far, its range moves up as Jackcess moves it: the pages
@@ -28,13 +29,18 @@ void markUsedInGlobalMap(PageBatch& batch, const PageLayout& layout, quint32 pag
 // too short for all of its pages, becomes a reference map; a reference map
 // gets a new bitmap page for a range it has none for. Throws
 // jet::Error(Refused) when the map cannot name the page at all, and
-// jet::Error(Format) for a damaged map.
-void addToUsageMap(PageBatch& batch, const PageLayout& layout, quint32 reference, quint32 page);
+// jet::Error(Format) for a damaged map. A new bitmap page is taken as
+// takeNewPage takes it.
+void addToUsageMap(PageBatch& batch, const PageLayout& layout, quint32 reference, quint32 page,
+                   const std::vector<quint32>& inUse = {});
 
 // Puts `contents` on a page the global usage map marks free or, when there
 // is none, on a new page after the end of the file; marks it used and
-// returns its number. Throws jet::Error(Refused) when the file is at its
-// largest size.
-quint32 takeNewPage(PageBatch& batch, const PageLayout& layout, const QByteArray& contents);
+// returns its number. `inUse` names pages known to be in use (those of the
+// table written): a global map that marks one of them free is not trusted,
+// and the page goes after the end of the file. Throws jet::Error(Refused)
+// when the file is at its largest size.
+quint32 takeNewPage(PageBatch& batch, const PageLayout& layout, const QByteArray& contents,
+                    const std::vector<quint32>& inUse = {});
 
 } // namespace jet::detail

@@ -222,6 +222,44 @@ private slots:
         QCOMPARE(db->readIndex(users, t.indexes.at(0).name).size(), size_t(300));
     }
 
+    // A global map that marks a page of the table itself free (damaged, or
+    // left behind by another program) is not trusted with a page: the new
+    // page goes after the end of the file, and the table stays whole.
+    void distrustedGlobalMapGrowsTheFile() {
+        QVERIFY(dir_.isValid());
+        const QString bank = bankPath(QStringLiteral("userinfo-inline-map.mdb"));
+        quint32 definition = 0;
+        {
+            const QString probe = support::copyInto(dir_, bank, QStringLiteral("probe.mdb"));
+            const RowLocation at =
+                Database::open(probe, Database::Mode::Update)->appendRow(users, completeNum, 1);
+            const PageFile file(probe, PageFile::Access::Read, kPage, 0);
+            definition = le32(file.readPage(at.page), PageLayout::owningTableOffset);
+        }
+        const QString path = support::copyInto(dir_, bank, QStringLiteral("distrusted.mdb"));
+        QByteArray bytes = support::fileBytes(path);
+        const quint32 pages = quint32(bytes.size() / kPage);
+        const int mapStart = kPage + jet4Layout.rowStart(bytes.constData() + kPage, 0);
+        // The definition page is the only page of the file marked free.
+        for (quint32 page = 0; page < pages; ++page) {
+            const int at = mapStart + usagemap::inlineBitmapAt + int(page / 8);
+            const quint8 bit = quint8(1u << (page % 8));
+            bytes[at] =
+                char(page == definition ? quint8(bytes[at]) | bit : quint8(bytes[at]) & ~bit);
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+
+        const auto db = Database::open(path, Database::Mode::Update);
+        QCOMPARE(db->appendRow(users, completeNum, 37).page, pages);
+        QCOMPARE(support::fileBytes(path).size(), bytes.size() + kPage);
+        const Table t = db->readTable(users);
+        QCOMPARE(t.rows.size(), size_t(1));
+        QCOMPARE(intValue(t, t.rows.front(), completeNum), 37);
+    }
+
     void tableMapTakesPage_data() {
         QTest::addColumn<QByteArray>("map");
         QTest::addColumn<quint32>("page");
