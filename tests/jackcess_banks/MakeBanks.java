@@ -1,4 +1,4 @@
-// Makes the small Jet 4 banks under tests/jet/banks with Jackcess: the bank's
+// Makes the small Jet 4 banks under tests/jackcess_banks with Jackcess: the bank's
 // three tables, 20 questions with small PNG pictures, and a progress table
 // (UserInfo) in the states another engine leaves it in.
 //
