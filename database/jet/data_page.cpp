@@ -86,6 +86,15 @@ bool DataPage::addRow(const QByteArray& row, int* index) {
     return true;
 }
 
+QByteArray emptyDataPage(const PageLayout& layout, quint32 owner) {
+    QByteArray page(layout.pageSize, '\0');
+    page[0] = char(PageLayout::dataPageType);
+    page[1] = char(PageLayout::pageMarker);
+    putLe16(page, PageLayout::freeSpaceOffset, quint32(layout.emptyDataPageFreeSpace()));
+    putLe32(page, PageLayout::owningTableOffset, owner);
+    return page;
+}
+
 std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& layout,
                                      quint32 reference) {
     const quint32 mapPage = addressPage(reference);

@@ -42,6 +42,10 @@ private:
     int rowCount_ = 0;
 };
 
+// An empty data page of the table whose definition starts at `owner` (0 for
+// the pages that hold usage maps).
+QByteArray emptyDataPage(const PageLayout& layout, quint32 owner);
+
 // Page numbers that a usage map (page and row reference) marks as used.
 std::vector<quint32> pagesInUsageMap(const PageFile& file, const PageLayout& layout,
                                      quint32 reference);

@@ -12,6 +12,7 @@
 #include "page_file.h"
 #include "row_update.h"
 #include "table_definition.h"
+#include "usage_map_update.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace jet {
 
@@ -450,6 +452,53 @@ std::optional<IndexEntry> entryForIndex(const PageFile& file, const PageLayout& 
     return entry;
 }
 
+// The pages the table is known to use: its definition, its maps and the
+// pages they name, its indexes' pages. Sorted.
+std::vector<quint32> pagesOfTable(const PageFile& file, const PageLayout& layout,
+                                  const StoredTable& table) {
+    std::vector<quint32> pages = pagesInUsageMap(file, layout, table.usageMap);
+    pages.push_back(table.firstPage);
+    pages.push_back(addressPage(table.usageMap));
+    pages.push_back(addressPage(table.freeSpaceMap));
+    for (const StoredIndex& index : table.indexes) {
+        const std::vector<quint32> indexPages = pagesInUsageMap(file, layout, index.usageMap);
+        pages.insert(pages.end(), indexPages.begin(), indexPages.end());
+        pages.push_back(index.rootPage);
+        pages.push_back(addressPage(index.usageMap));
+    }
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+// Puts the row on the first data page of the table with room for it or, when
+// none has room (or the table has no data page yet), on a new data page that
+// joins the table's usage maps, as Jet adds one. Returns the page; the row's
+// slot through `slot`.
+quint32 pageForNewRow(const PageFile& file, PageBatch& batch, const PageLayout& layout,
+                      const StoredTable& table, const QByteArray& row, int* slot) {
+    for (quint32 number : pagesInUsageMap(file, layout, table.usageMap)) {
+        const QByteArray bytes = batch.page(number);
+        if (quint8(bytes[0]) != PageLayout::dataPageType ||
+            le32(bytes, PageLayout::owningTableOffset) != table.firstPage)
+            continue;
+        DataPage page(bytes, layout, table.firstPage);
+        if (page.addRow(row, slot)) {
+            batch.put(number, page.bytes());
+            return number;
+        }
+    }
+    const std::vector<quint32> inUse = pagesOfTable(file, layout, table);
+    const quint32 number =
+        takeNewPage(batch, layout, emptyDataPage(layout, table.firstPage), inUse);
+    addToUsageMap(batch, layout, table.usageMap, number, inUse);
+    addToUsageMap(batch, layout, table.freeSpaceMap, number, inUse);
+    DataPage page(batch.page(number), layout, table.firstPage);
+    if (!page.addRow(row, slot))
+        refuse("新行太长，一个数据页容纳不下");
+    batch.put(number, page.bytes());
+    return number;
+}
+
 } // namespace
 
 RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
@@ -474,36 +523,27 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     }
 
     const QByteArray row = rowWithIntegers(table, values);
-    for (quint32 number : pagesInUsageMap(file, layout, table.usageMap)) {
-        const QByteArray bytes = file.readPage(number);
-        if (quint8(bytes[0]) != PageLayout::dataPageType ||
-            le32(bytes, PageLayout::owningTableOffset) != table.firstPage)
-            continue;
-        DataPage page(bytes, layout, table.firstPage);
-        int slot = -1;
-        if (!page.addRow(row, &slot))
-            continue;
+    PageBatch& batch = session.batch();
+    int slot = -1;
+    const quint32 number = pageForNewRow(file, batch, layout, table, row, &slot);
 
-        QByteArray definition = session.batch().page(table.firstPage);
-        putLe32(definition, layout.tdefRowCount(), table.rowCount + 1);
-        putLe32(definition, layout.tdefNextAutoNumber(), lastAutoNumber);
-        session.batch().put(number, page.bytes());
-        for (size_t i = 0; i < table.indexes.size(); ++i) {
-            if (!entries[i])
-                continue;
-            entries[i]->rowAddress = rowAddress(number, slot);
-            insertIndexEntry(file, session.batch(), layout, table, table.indexes[i], *entries[i]);
-            if (newKeys[i])
-                putLe32(definition, table.indexes[i].countAt, table.indexes[i].count + 1);
-        }
-        session.batch().put(table.firstPage, definition);
-        session.batch().commit();
-        RowLocation location;
-        location.page = number;
-        location.slot = slot;
-        return location;
+    QByteArray definition = batch.page(table.firstPage);
+    putLe32(definition, layout.tdefRowCount(), table.rowCount + 1);
+    putLe32(definition, layout.tdefNextAutoNumber(), lastAutoNumber);
+    for (size_t i = 0; i < table.indexes.size(); ++i) {
+        if (!entries[i])
+            continue;
+        entries[i]->rowAddress = rowAddress(number, slot);
+        insertIndexEntry(file, batch, layout, table, table.indexes[i], *entries[i]);
+        if (newKeys[i])
+            putLe32(definition, table.indexes[i].countAt, table.indexes[i].count + 1);
     }
-    refuse("表的数据页上没有空间容纳新行");
+    batch.put(table.firstPage, definition);
+    batch.commit();
+    RowLocation location;
+    location.page = number;
+    location.slot = slot;
+    return location;
 }
 
 } // namespace jet

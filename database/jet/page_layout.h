@@ -33,6 +33,10 @@ struct PageLayout {
     static constexpr unsigned rowDeletedFlag = 0x8000;
     static constexpr unsigned rowOverflowFlag = 0x4000;
     static constexpr int maxRowsPerPage = 255;
+    // The largest file: 2 GiB in Jet 4, 1 GiB in Jet 3.
+    constexpr quint64 maxPageCount() const {
+        return (quint64(1) << (jet4 ? 31 : 30)) / quint64(pageSize);
+    }
 
     // Row bounds: row i starts at its offset (flags masked off) and ends where
     // row i - 1 starts; row 0 ends at the end of the page.

@@ -1,5 +1,6 @@
 #include "writer_pages.h"
 
+#include "data_page.h"
 #include "error.h"
 #include "long_value_format.h"
 #include "usage_map_format.h"
@@ -26,11 +27,7 @@ quint32 PageStore::allocate() {
 }
 
 void initDataPage(QByteArray& page, quint32 ownerTableDefinition) {
-    page.fill('\0');
-    page[0] = char(PageLayout::dataPageType);
-    page[1] = char(PageLayout::pageMarker);
-    putLe16(page, PageLayout::freeSpaceOffset, quint32(jet4Layout.emptyDataPageFreeSpace()));
-    putLe32(page, PageLayout::owningTableOffset, ownerTableDefinition);
+    page = emptyDataPage(jet4Layout, ownerTableDefinition);
 }
 
 void initLongValuePage(QByteArray& page) {

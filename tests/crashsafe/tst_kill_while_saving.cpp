@@ -5,7 +5,10 @@
 // and the table's row count): a kill between them leaves a journal, which
 // the next reader rolls back, and the row counts always agree with the rows.
 // On a bank with primary keys the first save also adds the key to the
-// index, and the index lists exactly the rows after every kill.
+// index, and the index lists exactly the rows after every kill. On banks
+// Jackcess made, whose empty UserInfo owns no data page, the first save also
+// takes a new page and changes the usage maps: after every kill the file is
+// byte for byte the bank before the save or the bank holding a saved value.
 //
 // CHENGXIU_KILLS sets the number of kills of the first case (default 1000);
 // the delays come from a fixed seed, so a run repeats the same schedule.
@@ -75,12 +78,22 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue_data() {
     QTest::addColumn<int>("kills");
     QTest::addColumn<int>("windowMicroseconds"); // kill within this time after "ready"
     QTest::addColumn<bool>("withPrimaryKeys");
+    QTest::addColumn<QString>("foreignBank"); // a bank from tests/jackcess_banks, else our own
 
     QTest::newRow("progress row updated in place")
-        << true << killsFromEnvironment(1000) << 30000 << false;
-    QTest::newRow("first save appends the progress row") << false << 150 << 60000 << false;
+        << true << killsFromEnvironment(1000) << 30000 << false << QString();
+    QTest::newRow("first save appends the progress row")
+        << false << 150 << 60000 << false << QString();
     // The row, the row count and the primary key's index page change together.
-    QTest::newRow("first save appends the row and its key") << false << 150 << 60000 << true;
+    QTest::newRow("first save appends the row and its key")
+        << false << 150 << 60000 << true << QString();
+    // A new data page after the end of the file, and a bitmap page for the
+    // table's reference map; the global usage map changes too.
+    QTest::newRow("first save on a table without a data page, reference map")
+        << false << 150 << 60000 << true << QStringLiteral("userinfo-reference-map.mdb");
+    // A free page of the file becomes the table's data page.
+    QTest::newRow("first save on a table without a data page, inline map")
+        << false << 150 << 60000 << true << QStringLiteral("userinfo-inline-map.mdb");
 }
 
 void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
@@ -88,17 +101,31 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     QFETCH(int, kills);
     QFETCH(int, windowMicroseconds);
     QFETCH(bool, withPrimaryKeys);
+    QFETCH(QString, foreignBank);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString bank = dir.filePath(QStringLiteral("data.dat"));
-    QString error =
-        makeBank(bank, rowExists ? std::optional<qint32>(7) : std::nullopt, 12, withPrimaryKeys);
+    QString error;
+    if (foreignBank.isEmpty())
+        error = makeBank(bank, rowExists ? std::optional<qint32>(7) : std::nullopt, 12,
+                         withPrimaryKeys);
+    else if (!QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/jackcess_banks/") +
+                              foreignBank,
+                          bank) ||
+             !QFile::setPermissions(bank, QFile::ReadOwner | QFile::WriteOwner))
+        error = QStringLiteral("cannot copy ") + foreignBank;
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
+    // The whole file for each value: learnt on the bank itself where the row
+    // exists, on a copy where the first save adds it.
     ProgressImages images;
-    if (rowExists) {
-        error = images.learn(bank, kFirst, kSecond);
+    const bool exactImages = rowExists || !foreignBank.isEmpty();
+    if (exactImages) {
+        const QString learnt = rowExists ? bank : dir.filePath(QStringLiteral("learn.dat"));
+        if (!rowExists)
+            QVERIFY(QFile::copy(bank, learnt));
+        error = images.learn(learnt, kFirst, kSecond);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     const QByteArray pristine = lockedBytes(bank);
@@ -176,11 +203,11 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
                                         .arg(outcome.pending ? QString::number(*outcome.pending)
                                                              : "none")));
         QCOMPARE(after.progressRow, rowExists || now.has_value());
-        if (rowExists) {
+        if (rowExists)
             QVERIFY2(now.has_value(), qPrintable(where));
-            QVERIFY2(lockedBytes(bank) == images.imageOf(qint32(*now)),
+        if (exactImages)
+            QVERIFY2(lockedBytes(bank) == (now ? images.imageOf(qint32(*now)) : pristine),
                      qPrintable(where + QLatin1String(": bytes beyond the value changed")));
-        }
         stored = now;
     }
     qInfo("%d kills: %d during a save, %d before the saver was ready, %d after at least one "

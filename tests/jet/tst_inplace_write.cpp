@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -317,27 +318,29 @@ private slots:
         }
     }
 
-    void appendRowRefusedWhenNoPageHasRoom() {
+    // A page holds at most 255 rows: the rows after that go on new pages
+    // added at the end of the file, in storage order after the first page's.
+    void appendRowTakesNewPagesWhenNoPageHasRoom() {
         const QString path = dir_.filePath(QStringLiteral("full.mdb"));
         createDatabase(path, {{QStringLiteral("UserInfo"),
                                {{QStringLiteral("userid"), ColumnType::LongInteger, 0},
                                 {QStringLiteral("CompleteNum"), ColumnType::LongInteger, 0}},
                                {}}});
+        const qint64 sizeBefore = support::fileBytes(path).size();
         auto db = Database::open(path, Database::Mode::Update);
-        int added = 0;
-        try {
-            for (; added < 1000; ++added)
-                db->appendRow(QStringLiteral("UserInfo"), QStringLiteral("userid"), added);
-        } catch (const Error& e) {
-            QCOMPARE(e.kind(), Error::Kind::Refused);
-        }
-        QVERIFY(added > 100 && added < 1000);
-        const QByteArray full = support::fileBytes(path);
-        QVERIFY_THROWS_EXCEPTION(
-            Error, db->appendRow(QStringLiteral("UserInfo"), QStringLiteral("userid"), -1));
-        QVERIFY(support::fileBytes(path) == full);
+        constexpr int added = 600;
+        std::map<quint32, int> rowsPerPage;
+        for (int i = 0; i < added; ++i)
+            ++rowsPerPage[db->appendRow(QStringLiteral("UserInfo"), QStringLiteral("userid"), i)
+                              .page];
+        std::vector<int> counts;
+        for (const auto& [page, rows] : rowsPerPage)
+            counts.push_back(rows);
+        QCOMPARE(counts, (std::vector<int>{255, 255, 90}));
+        QCOMPARE(support::fileBytes(path).size(), sizeBefore + 2 * 4096);
         const Table t = db->readTable(QStringLiteral("UserInfo"));
         QCOMPARE(int(t.rows.size()), added);
+        QCOMPARE(t.recordedRowCount, quint32(added));
         for (int i = 0; i < added; ++i)
             QCOMPARE(t.rows[size_t(i)].values[0], Value::integer(i));
         if (support::haveMdbTools())
