@@ -2,9 +2,9 @@
 
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_settings.h"
+#include "text_decoding.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,10 +15,9 @@ QByteArray encoded(const QString& text, const QByteArray& encoding) {
         return text.toUtf8();
     if (encoding == "utf-8 bom")
         return "\xEF\xBB\xBF" + text.toUtf8();
-    QStringEncoder encoder(encoding == "utf-16le" ? QStringEncoder::Utf16LE
-                                                  : QStringEncoder::Utf16BE,
-                           QStringEncoder::Flag::WriteBom);
-    return encoder.encode(text);
+    return rtl::encodeText(
+        text, encoding == "utf-16le" ? rtl::TextEncoding::Utf16LE : rtl::TextEncoding::Utf16BE,
+        true);
 }
 
 } // namespace
