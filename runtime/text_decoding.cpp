@@ -6,6 +6,9 @@
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
 #include <QStringEncoder>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #else
 #include <QTextCodec>
 #endif
@@ -34,9 +37,45 @@ bool isUtf16(TextEncoding encoding) {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 
+#ifdef Q_OS_WIN
+// Qt 6 without ICU knows no GB18030; Windows has it as code page 54936.
+constexpr UINT kGb18030CodePage = 54936;
+
+std::optional<QString> decodeGb18030(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QString();
+    const int size = MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes.constData(),
+                                         int(bytes.size()), nullptr, 0);
+    if (size <= 0)
+        return std::nullopt;
+    QString text(size, Qt::Uninitialized);
+    MultiByteToWideChar(kGb18030CodePage, MB_ERR_INVALID_CHARS, bytes.constData(),
+                        int(bytes.size()), reinterpret_cast<wchar_t*>(text.data()), size);
+    return text;
+}
+
+QByteArray encodeGb18030(const QString& text) {
+    if (text.isEmpty())
+        return QByteArray();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int size = WideCharToMultiByte(kGb18030CodePage, 0, wide, int(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    if (size <= 0)
+        return QByteArray();
+    QByteArray bytes(size, Qt::Uninitialized);
+    WideCharToMultiByte(kGb18030CodePage, 0, wide, int(text.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+#endif
+
 std::optional<QString> decodeWithCodec(const QByteArray& bytes, TextEncoding encoding) {
     // Stateless: a sequence cut off at the end is an error, not kept for more input.
     QStringDecoder decoder(codecName(encoding), QStringDecoder::Flag::Stateless);
+#ifdef Q_OS_WIN
+    if (!decoder.isValid() && encoding == TextEncoding::Gb18030)
+        return decodeGb18030(bytes);
+#endif
     if (!decoder.isValid())
         return std::nullopt;
     QString text = decoder.decode(bytes);
@@ -47,6 +86,10 @@ std::optional<QString> decodeWithCodec(const QByteArray& bytes, TextEncoding enc
 
 QByteArray encodeWithCodec(const QString& text, TextEncoding encoding) {
     QStringEncoder encoder(codecName(encoding), QStringEncoder::Flag::Stateless);
+#ifdef Q_OS_WIN
+    if (!encoder.isValid() && encoding == TextEncoding::Gb18030)
+        return encodeGb18030(text);
+#endif
     if (!encoder.isValid())
         return QByteArray();
     return encoder.encode(text);

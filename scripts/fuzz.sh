@@ -30,7 +30,9 @@ main() {
 
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCHENGXIU_FUZZ=ON -DCHENGXIU_ENGINE_ONLY=ON >/dev/null
-  if [ -n "$only" ]; then
+  if [ "$only" = fuzz_source ]; then
+    cmake --build "$build" -j"$jobs" --target fuzz_source
+  elif [ -n "$only" ]; then
     cmake --build "$build" -j"$jobs" --target "$only" fuzz_make_seeds
   else
     cmake --build "$build" -j"$jobs" --target fuzz_bank fuzz_bank_patch fuzz_png fuzz_source \
@@ -40,7 +42,7 @@ main() {
   corpus=$build/corpus
   mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/source" "$corpus/seeds/patch" \
     "$corpus/seeds/source" "$build/findings"
-  "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
+  [ "$only" = fuzz_source ] || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
   if [ -d "$root/../shared/testdata" ]; then
