@@ -8,13 +8,14 @@ namespace authoring {
 
 namespace {
 
-// The marker of an option at the start of `text` (in marker form), with the
+// The marker of an option at `from` in `text` (in marker form), with the
 // position where its text starts.
-QRegularExpressionMatch optionMarker(const QString& text) {
-    static const QRegularExpression marker(QStringLiteral(
-        "^[ \\t\\x{3000}]*(?:([A-Z])[ \\t\\x{3000}]*[.、)]|\\([ \\t\\x{3000}]*([A-Z])[ "
-        "\\t\\x{3000}]*\\))[ \\t\\x{3000}]*"));
-    return marker.match(text);
+QRegularExpressionMatch optionMarker(const QString& text, int from = 0) {
+    static const QRegularExpression marker(
+        QStringLiteral("[ \\t\\x{3000}]*(?:([A-Z])[ \\t\\x{3000}]*[.、)]|\\([ \\t\\x{3000}]*([A-Z])[ "
+                       "\\t\\x{3000}]*\\))[ \\t\\x{3000}]*"));
+    return marker.match(text, from, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption);
 }
 
 int markerIndex(const QRegularExpressionMatch& m) {
@@ -44,7 +45,7 @@ std::vector<OptionLine> optionsOnLine(const QString& line) {
     QRegularExpressionMatchIterator it = gap.globalMatch(form, first.capturedEnd());
     while (it.hasNext()) {
         const int at = it.next().capturedEnd();
-        const QRegularExpressionMatch next = optionMarker(form.mid(at));
+        const QRegularExpressionMatch next = optionMarker(form, at);
         if (next.hasMatch() && markerIndex(next) == index + 1) {
             starts.push_back(at);
             index = markerIndex(next);

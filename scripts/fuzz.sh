@@ -53,7 +53,7 @@ main() {
   # Question sources: the examples and the sample, each as it is (first byte
   # 0) and saved again as GB18030 and as UTF-16 (first bytes 1 and 2).
   local source name
-  for source in "$root"/examples/*.txt "$root"/sample/*.txt "$root"/fuzz/regressions/source-*; do
+  for source in "$root"/examples/*.txt "$root"/sample/questions.txt "$root"/fuzz/regressions/source-*; do
     [ -f "$source" ] || continue
     name=$(basename "$source")
     for mark in 0 1 2; do

@@ -4,6 +4,7 @@
 
 #include "aiken_parser.h"
 #include "format_detection.h"
+#include "source_render.h"
 #include "source_text.h"
 
 #include <QFile>
@@ -213,6 +214,21 @@ private slots:
         QVERIFY(read.parsed.skipped.empty());
     }
 
+    // Drawn as the tool draws it: the skipped lines are listed among the warnings.
+    void exampleRendersListingSkippedLines() {
+        const RenderedSource rendered =
+            renderSourceFile(QStringLiteral(CHENGXIU_SOURCE_DIR "/examples/word-paste.txt"), {});
+        QVERIFY(rendered.ok());
+        QCOMPARE(int(rendered.questions.size()), 21);
+        QVERIFY(rendered.warnings.contains(
+            QStringLiteral("跳过第 3 行（不属于任何题目）：一、单项选择题（共 15 题，每题 2 分，"
+                           "共计 30 分；每题有且仅有一个正确选项）")));
+        QString answers;
+        for (const RenderedQuestion& q : rendered.questions)
+            answers += q.answer;
+        QCOMPARE(answers, QStringLiteral("ABCDABCBBBCBCBCBCBBCC"));
+    }
+
     void exampleIsRecognisedAndComplete() {
         QFile file(QStringLiteral(CHENGXIU_SOURCE_DIR "/examples/word-paste.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -232,5 +248,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWordPaste)
+QTEST_MAIN(TestWordPaste)
 #include "tst_word_paste.moc"
