@@ -95,6 +95,13 @@ private:
     }
 
     void readPaperLine(int lineNo, const QString& line, const std::vector<OptionLine>& options) {
+        if ((!collect_.inQuestion() || hasOptions()) && answerKeyLine(line)) {
+            // "1-5 CADBB" or "1．C　2．B" after the questions, without a heading.
+            collect_.finishQuestion();
+            inKey_ = true;
+            readKeyLine(lineNo, line);
+            return;
+        }
         const std::optional<NumberedLine> numbered = numberedLine(line);
         if (numbered && (!collect_.inQuestion() || hasOptions() || isNextNumber(*numbered))) {
             collect_.startQuestion(lineNo);

@@ -18,7 +18,8 @@ namespace authoring {
 // at its number, which is removed; lines outside the questions (the title,
 // section headings, explanations) are skipped and listed; stem lines that are
 // program code keep their indentation. An answer key may follow the
-// questions: "参考答案" then "1-5 CADBB", "1～5 CADBB" or "1．C　2．B".
+// questions: "参考答案" then "1-5 CADBB", "1～5 CADBB" or "1．C　2．B" (the
+// heading may be left out).
 ParsedSource parseAikenSource(const QStringList& lines);
 
 } // namespace authoring

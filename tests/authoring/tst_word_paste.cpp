@@ -113,6 +113,11 @@ private slots:
             << QStringList{"一 | 1 | 2 | 3 | 4 | C", "二 | 1 | 2 | 3 | 4 | B",
                            "三 | 1 | 2 | 3 | 4 | A"}
             << QList<int>{17};
+        QTest::newRow("answer key without a heading")
+            << QStringLiteral("1．一\nA．1\nB．2\nC．3\nD．4\n"
+                              "2．二\nA．1\nB．2\nC．3\nD．4\n"
+                              "1．B　2．D\n")
+            << QStringList{"一 | 1 | 2 | 3 | 4 | B", "二 | 1 | 2 | 3 | 4 | D"} << QList<int>{};
         QTest::newRow("answer key on the heading's line")
             << QStringLiteral("1．一\nA．1\nB．2\nC．3\nD．4\n答案：1-1 B\n")
             << QStringList{"一 | 1 | 2 | 3 | 4 | B"} << QList<int>{};
