@@ -82,7 +82,8 @@ std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
     static const QRegularExpression pair =
         pattern(QStringLiteral("(\\d{1,3})%1*[.、:)]?%1*([A-Z])(?![A-Z])").arg(kBlank));
     static const QRegularExpression separator =
-        pattern(QStringLiteral("(?:%1|[,;，；])*").arg(kBlank));
+        pattern(QStringLiteral("(?:%1|[,;，；、])*").arg(kBlank));
+    static const QRegularExpression blank(kBlank);
     const QString text = markerForm(line).trimmed();
     std::vector<KeyEntry> entries;
     int at = 0;
@@ -94,7 +95,7 @@ std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
             const int first = r.captured(1).toInt();
             const int last = r.captured(2).toInt();
             QString letters = r.captured(3);
-            letters.remove(QRegularExpression(kBlank));
+            letters.remove(blank);
             if (last < first || letters.size() != last - first + 1)
                 return std::nullopt;
             for (int i = 0; i < letters.size(); ++i)

@@ -17,8 +17,25 @@
 # and keep it in fuzz/regressions/ as bank-*.mdb or png-*.png (for a
 # fuzz_bank_patch finding, the patched bank it read, which the target writes
 # to its scratch file), where tst_hostile_banks replays it in the normal test
-# run; a fuzz_source finding as source-*.txt, replayed by tst_source_regressions.
+# run; a fuzz_source finding is kept as a case of the tests of tests/authoring/.
 set -euo pipefail
+
+# run_target BUILD TARGET SECONDS: one target in one process, on its own
+# corpus and seeds.
+run_target() {
+  local build=$1 target=$2 seconds=$3 corpus max_len
+  case $target in
+    fuzz_bank) corpus=bank max_len=300000 ;;
+    fuzz_bank_patch) corpus=patch max_len=4096 ;;
+    fuzz_png) corpus=png max_len=65536 ;;
+    fuzz_source) corpus=source max_len=65536 ;;
+    *) echo "no fuzz target $target" >&2; return 1 ;;
+  esac
+  echo "== $target for $seconds s"
+  "$build/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/" \
+    -max_len=$max_len -max_total_time="$seconds" "$build/corpus/$corpus" "$build/corpus/seeds/$corpus"
+}
 
 main() {
   local root build total jobs corpus only
@@ -52,8 +69,8 @@ main() {
   cp -f "$root"/fuzz/regressions/png-* "$corpus/seeds/png/" 2>/dev/null || true
   # Question sources: the examples and the sample, each as it is (first byte
   # 0) and saved again as GB18030 and as UTF-16 (first bytes 1 and 2).
-  local source name
-  for source in "$root"/examples/*.txt "$root"/sample/questions.txt "$root"/fuzz/regressions/source-*; do
+  local source name mark
+  for source in "$root"/examples/*.txt "$root"/sample/questions.txt; do
     [ -f "$source" ] || continue
     name=$(basename "$source")
     for mark in 0 1 2; do
@@ -72,29 +89,14 @@ main() {
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
   if [ -n "$only" ]; then
-    "$build/fuzz/$only" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-      -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/" \
-      -max_len=65536 \
-      -max_total_time="$total" "$corpus/${only#fuzz_}" "$corpus/seeds/${only#fuzz_}"
-    ls -l "$build/findings"
-    return
+    run_target "$build" "$only" "$total"
+  else
+    local bank=$((total * 2 / 5)) patch=$((total / 4)) png=$((total / 10))
+    run_target "$build" fuzz_bank $bank
+    run_target "$build" fuzz_bank_patch $patch
+    run_target "$build" fuzz_png $png
+    run_target "$build" fuzz_source $((total - bank - patch - png))
   fi
-  local common=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
-    -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/")
-  local bank=$((total * 2 / 5)) patch=$((total / 4)) png=$((total / 10))
-  local source_time=$((total - bank - patch - png))
-  echo "== fuzz_bank for $bank s"
-  "$build/fuzz/fuzz_bank" "${common[@]}" -max_len=300000 -max_total_time=$bank \
-    "$corpus/bank" "$corpus/seeds/bank"
-  echo "== fuzz_bank_patch for $patch s"
-  "$build/fuzz/fuzz_bank_patch" "${common[@]}" -max_len=4096 -max_total_time=$patch \
-    "$corpus/patch" "$corpus/seeds/patch"
-  echo "== fuzz_png for $png s"
-  "$build/fuzz/fuzz_png" "${common[@]}" -max_len=65536 -max_total_time=$png \
-    "$corpus/png" "$corpus/seeds/png"
-  echo "== fuzz_source for $source_time s"
-  "$build/fuzz/fuzz_source" "${common[@]}" -max_len=65536 -max_total_time=$source_time \
-    "$corpus/source" "$corpus/seeds/source"
   echo "== findings:"
   ls -l "$build/findings"
 }

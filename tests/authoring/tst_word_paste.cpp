@@ -109,7 +109,7 @@ private slots:
             << QStringLiteral("1、一\nA、1\nB、2\nC、3\nD、4\n"
                               "2、二\nA、1\nB、2\nC、3\nD、4\n"
                               "3、三\nA、1\nB、2\nC、3\nD、4\n"
-                              "【参考答案】\n一、选择题\n1．C　2.b\n3、A\n")
+                              "【参考答案】\n一、选择题\n1．C　2.b；\n3、A\n")
             << QStringList{"一 | 1 | 2 | 3 | 4 | C", "二 | 1 | 2 | 3 | 4 | B",
                            "三 | 1 | 2 | 3 | 4 | A"}
             << QList<int>{17};
