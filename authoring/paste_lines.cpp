@@ -13,6 +13,10 @@ QRegularExpression pattern(const QString& text) {
     return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption);
 }
 
+// "答案", "参考答案", "正确答案", with blanks anywhere between the characters.
+const QString kAnswerWord = QStringLiteral(
+    "(?:(?:参[ \\t\\x{3000}]*考|正[ \\t\\x{3000}]*确)[ \\t\\x{3000}]*)?答[ \\t\\x{3000}]*案");
+
 // Chinese numerals as they number the parts of a paper.
 const QString kChineseNumeral = QStringLiteral("[一二三四五六七八九十]+");
 
@@ -58,9 +62,8 @@ bool isSectionHeading(const QString& line) {
 
 std::optional<QString> answerOnLine(const QString& line) {
     static const QRegularExpression answer =
-        pattern(QStringLiteral("^%1*(?:【%1*(?:参考|正确)?答案%1*】|\\[%1*(?:参考|正确)?答案%1*\\]|"
-                               "(?:ANSWER|(?:参考|正确)?答案)%1*:)%1*(.*)$")
-                    .arg(kBlank));
+        pattern(QStringLiteral("^%1*(?:【%1*%2%1*】|\\[%1*%2%1*\\]|(?:ANSWER|%2)%1*:)%1*(.*)$")
+                    .arg(kBlank, kAnswerWord));
     const QRegularExpressionMatch m = answer.match(markerForm(line));
     if (!m.hasMatch())
         return std::nullopt;
@@ -121,10 +124,10 @@ std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
 }
 
 std::optional<KeyHeading> answerKeyHeading(const QString& line) {
-    static const QRegularExpression heading = pattern(
-        QStringLiteral(
-            "^%1*(?:【%1*)?(?:参考答案|答案)(?:%1*】)?(?:与解析|及解析|及评分标准)?%1*:?%1*(.*)$")
-            .arg(kBlank));
+    static const QRegularExpression heading =
+        pattern(QStringLiteral("^%1*(?:【%1*)?(?:参%1*考%1*)?答%1*案(?:%1*】)?(?:与解析|及解析|"
+                               "及评分标准)?%1*:?%1*(.*)$")
+                    .arg(kBlank));
     const QRegularExpressionMatch m = heading.match(markerForm(line));
     if (!m.hasMatch())
         return std::nullopt;

@@ -92,10 +92,11 @@ private slots:
             << QList<int>{};
         QTest::newRow("answer written every way")
             << QStringLiteral("1.题一\nA.1\nB.2\nC.3\nD.4\n参考答案：D\n"
-                              "2.题二\nA.1\nB.2\nC.3\nD.4\n【 答案 】c。\n"
-                              "3.题三\nA.1\nB.2\nC.3\nD.4\nANSWER: C\n")
+                              "2.题二\nA.1\nB.2\nC.3\nD.4\n【 答 案 】c。\n"
+                              "3.题三\nA.1\nB.2\nC.3\nD.4\nANSWER: C\n"
+                              "4.题四\nA.1\nB.2\nC.3\nD.4\n正确 答案 ： ａ\n")
             << QStringList{"题一 | 1 | 2 | 3 | 4 | D", "题二 | 1 | 2 | 3 | 4 | C",
-                           "题三 | 1 | 2 | 3 | 4 | C"}
+                           "题三 | 1 | 2 | 3 | 4 | C", "题四 | 1 | 2 | 3 | 4 | A"}
             << QList<int>{};
         QTest::newRow("answer key: ranges")
             << QStringLiteral("1．一\nA．1\nB．2\nC．3\nD．4\n"
