@@ -11,9 +11,9 @@ namespace {
 // The marker of an option at `from` in `text` (in marker form), with the
 // position where its text starts.
 QRegularExpressionMatch optionMarker(const QString& text, int from = 0) {
-    static const QRegularExpression marker(
-        QStringLiteral("[ \\t\\x{3000}]*(?:([A-Z])[ \\t\\x{3000}]*[.、)]|\\([ \\t\\x{3000}]*([A-Z])[ "
-                       "\\t\\x{3000}]*\\))[ \\t\\x{3000}]*"));
+    static const QRegularExpression marker(QStringLiteral(
+        "[ \\t\\x{3000}]*(?:([A-Z])[ \\t\\x{3000}]*[.、)]|\\([ \\t\\x{3000}]*([A-Z])[ "
+        "\\t\\x{3000}]*\\))[ \\t\\x{3000}]*"));
     return marker.match(text, from, QRegularExpression::NormalMatch,
                         QRegularExpression::AnchorAtOffsetMatchOption);
 }
