@@ -55,8 +55,10 @@ private:
             question.pictureLine = lineNo;
             return;
         }
-        if (const std::optional<OptionLine> option = optionLine(line)) {
-            collect_.addOption(lineNo, *option);
+        const std::vector<OptionLine> options = optionsOnLine(line);
+        if (!options.empty()) {
+            for (const OptionLine& option : options)
+                collect_.addOption(lineNo, option);
             return;
         }
         if (!question.options.isEmpty()) {

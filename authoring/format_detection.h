@@ -9,7 +9,9 @@ namespace authoring {
 
 // The source form the text is written in, judged by the lines each form
 // needs: "### X" question heads for ours, answer lines for Aiken, answer
-// blocks "{=… ~…}" for GIFT. None when no form stands out.
+// blocks "{=… ~…}" for GIFT; without any of these, numbered questions with
+// options or an answer key make a paper pasted from Word, read as Aiken.
+// None when no form stands out.
 std::optional<SourceFormat> detectFormat(const QStringList& lines);
 
 } // namespace authoring

@@ -17,6 +17,10 @@ void QuestionCollector::problem(int line, const QString& text) {
     out_.problems.push_back({inQuestion_ ? current_.number : 0, line, text});
 }
 
+void QuestionCollector::skip(int line, const QString& text) {
+    out_.skipped.push_back({line, text.trimmed()});
+}
+
 void QuestionCollector::startQuestion(int line) {
     finishQuestion();
     current_ = SourceQuestion();

@@ -18,6 +18,7 @@ public:
     ParsedSource take();
 
     void problem(int line, const QString& text);
+    void skip(int line, const QString& text);
     void startQuestion(int line); // the question before is finished first
     void finishQuestion();
     bool inQuestion() const { return inQuestion_; }

@@ -48,9 +48,17 @@ struct SourceProblem {
     QString text;
 };
 
+// A line of the source left out on purpose: a paper's title, a section
+// heading, an explanation after a question.
+struct SkippedLine {
+    int line = 0;
+    QString text;
+};
+
 struct ParsedSource {
     std::vector<SourceQuestion> questions;
     std::vector<SourceProblem> problems;
+    std::vector<SkippedLine> skipped;
 };
 
 // Adds `text` as a text line to the stem, starting a new text block after code.

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace authoring {
 
@@ -12,9 +13,14 @@ struct OptionLine {
     QString text;  // trimmed
 };
 
-// An option: a capital letter marked as "A." "A)" "A．" "A、" "A）" "(A)" or
-// "（A）", then its text.
+// An option: a capital letter, half- or full-width, marked as "A." "A)" "A．"
+// "A、" "A）" "(A)" or "（A）", then its text.
 std::optional<OptionLine> optionLine(const QString& line);
+
+// The options on a line: one, or several in turn ("A．20　B．21　C．22　D．23")
+// separated by two or more blanks, a full-width blank or a tab. Empty when the
+// line does not start with an option.
+std::vector<OptionLine> optionsOnLine(const QString& line);
 
 // A line that opens or closes a block of code: ``` or ~~~ (blanks around and
 // a language name after ``` are allowed).

@@ -4,6 +4,7 @@
 #include "chengxiu_parser.h"
 #include "format_detection.h"
 #include "gift_parser.h"
+#include "paste_lines.h"
 #include "picture_style.h"
 #include "proof_sheet.h"
 #include "question_checks.h"
@@ -71,6 +72,8 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     const SourceText text = decodeSource(bytes);
     out.problems = text.problems;
     out.format = format;
+    if (!text.readable)
+        return out;
     if (!out.format) {
         out.format = detectFormat(text.lines);
         out.formatRecognised = out.format.has_value();
@@ -83,6 +86,8 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     }
 
     ParsedSource parsed = parse(*out.format, text.lines);
+    for (const SkippedLine& skipped : parsed.skipped)
+        out.warnings << describeSkipped(skipped.line, skipped.text);
     out.problems.insert(out.problems.end(), parsed.problems.begin(), parsed.problems.end());
     if (parsed.questions.empty())
         out.problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});

@@ -1,28 +1,37 @@
 #include "source_text.h"
 
-#include <QStringDecoder>
+#include "file_kind.h"
+#include "text_decoding.h"
 
 namespace authoring {
 
-SourceText decodeSource(const QByteArray& input) {
+namespace {
+
+SourceText unreadable(const QString& why) {
     SourceText text;
-    QByteArray bytes = input;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    const QList<QByteArray> rawLines = bytes.split('\n');
-    for (int i = 0; i < rawLines.size(); ++i) {
-        QByteArray raw = rawLines.at(i);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString line = decoder.decode(raw);
-        if (decoder.hasError()) {
-            text.problems.push_back(
-                {0, i + 1, QStringLiteral("不是 UTF-8 文字（请把文件另存为 UTF-8 编码）。")});
-            line.clear();
-        }
-        text.lines << line;
-    }
+    text.readable = false;
+    text.problems.push_back({0, 0, why});
+    return text;
+}
+
+} // namespace
+
+SourceText decodeSource(const QByteArray& bytes) {
+    if (const std::optional<QString> kind = notAQuestionFile(bytes))
+        return unreadable(*kind);
+    const std::optional<rtl::DetectedText> decoded = rtl::decodeDetected(bytes);
+    if (!decoded || decoded->text.contains(QChar(0)))
+        return unreadable(
+            QStringLiteral("读不懂文件的文字：它不是 UTF-8、UTF-16 或 GBK（GB18030）编码的纯文本。"
+                           "请用记事本打开，“另存为”时编码选 UTF-8，再试。"));
+    if (decoded->text.trimmed().isEmpty())
+        return unreadable(*notAQuestionFile(QByteArray()));
+
+    QString unified = decoded->text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    SourceText text;
+    text.lines = unified.split(QLatin1Char('\n'));
     // A final line end makes no extra line.
     if (text.lines.size() > 1 && text.lines.back().isEmpty())
         text.lines.removeLast();

@@ -1,10 +1,10 @@
 #include "bank_settings.h"
 
 #include "bank_errors.h"
+#include "text_decoding.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringList>
 #include <optional>
 
@@ -15,13 +15,12 @@ namespace {
 const char* const kGroup = "bank";
 const char* const kKey = "DatabasePassword";
 
+// As Notepad saves it: UTF-8, UTF-16 with its mark, or the "ANSI" GBK of a
+// Chinese Windows. Damaged text is still read as UTF-8: the password line may
+// be intact.
 QString decode(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
+    if (const std::optional<rtl::DetectedText> text = rtl::decodeDetected(bytes))
+        return text->text;
     return QString::fromUtf8(bytes);
 }
 

@@ -3,33 +3,63 @@
 # (or $FUZZ_BUILD), makes the seed corpus (small banks of our own writer, the
 # shared Access test files when present, a few PNG files), then runs the
 # targets one after the other, one process each:
-#   fuzz_bank        arbitrary bytes opened as a bank      (1/2 of the time)
-#   fuzz_bank_patch  small patches to a valid bank of ours (1/3)
-#   fuzz_png         arbitrary bytes given to the PNG decoder (the rest)
+#   fuzz_bank        arbitrary bytes opened as a bank      (2/5 of the time)
+#   fuzz_bank_patch  small patches to a valid bank of ours (1/4)
+#   fuzz_png         arbitrary bytes given to the PNG decoder (1/10)
+#   fuzz_source      arbitrary bytes read as a question source, in every
+#                    form and encoding (the rest)
 #
-#   bash scripts/fuzz.sh [SECONDS]      # default 1800 in all
+#   bash scripts/fuzz.sh [SECONDS] [TARGET]   # default 1800 in all; with a
+#                                             # TARGET, only that one, all the time
 #
 # Findings land in build-fuzz/findings/; minimize one with
 #   build-fuzz/fuzz/fuzz_bank -minimize_crash=1 -runs=20000 FILE
 # and keep it in fuzz/regressions/ as bank-*.mdb or png-*.png (for a
 # fuzz_bank_patch finding, the patched bank it read, which the target writes
-# to its scratch file), where tst_hostile_banks replays it in the normal test run.
+# to its scratch file), where tst_hostile_banks replays it in the normal test
+# run; a fuzz_source finding is kept as a case of the tests of tests/authoring/.
 set -euo pipefail
 
+# run_target BUILD TARGET SECONDS: one target in one process, on its own
+# corpus and seeds.
+run_target() {
+  local build=$1 target=$2 seconds=$3 corpus max_len
+  case $target in
+    fuzz_bank) corpus=bank max_len=300000 ;;
+    fuzz_bank_patch) corpus=patch max_len=4096 ;;
+    fuzz_png) corpus=png max_len=65536 ;;
+    fuzz_source) corpus=source max_len=65536 ;;
+    *) echo "no fuzz target $target" >&2; return 1 ;;
+  esac
+  echo "== $target for $seconds s"
+  "$build/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/" \
+    -max_len=$max_len -max_total_time="$seconds" "$build/corpus/$corpus" "$build/corpus/seeds/$corpus"
+}
+
 main() {
-  local root build total jobs corpus
+  local root build total jobs corpus only
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   build=${FUZZ_BUILD:-$root/build-fuzz}
   total=${1:-1800}
+  only=${2:-}
   jobs=${JOBS:-2}
 
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCHENGXIU_FUZZ=ON -DCHENGXIU_ENGINE_ONLY=ON >/dev/null
-  cmake --build "$build" -j"$jobs" --target fuzz_bank fuzz_bank_patch fuzz_png fuzz_make_seeds
+  if [ "$only" = fuzz_source ]; then
+    cmake --build "$build" -j"$jobs" --target fuzz_source
+  elif [ -n "$only" ]; then
+    cmake --build "$build" -j"$jobs" --target "$only" fuzz_make_seeds
+  else
+    cmake --build "$build" -j"$jobs" --target fuzz_bank fuzz_bank_patch fuzz_png fuzz_source \
+      fuzz_make_seeds
+  fi
 
   corpus=$build/corpus
-  mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/seeds/patch" "$build/findings"
-  "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
+  mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/source" "$corpus/seeds/patch" \
+    "$corpus/seeds/source" "$build/findings"
+  [ "$only" = fuzz_source ] || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
   if [ -d "$root/../shared/testdata" ]; then
@@ -37,6 +67,16 @@ main() {
   fi
   cp -f "$root"/fuzz/regressions/bank-* "$corpus/seeds/bank/" 2>/dev/null || true
   cp -f "$root"/fuzz/regressions/png-* "$corpus/seeds/png/" 2>/dev/null || true
+  # Question sources: the examples and the sample, each as it is (first byte
+  # 0) and saved again as GB18030 and as UTF-16 (first bytes 1 and 2).
+  local source name mark
+  for source in "$root"/examples/*.txt "$root"/sample/questions.txt; do
+    [ -f "$source" ] || continue
+    name=$(basename "$source")
+    for mark in 0 1 2; do
+      { printf "\\$mark"; cat "$source"; } >"$corpus/seeds/source/$mark-$name"
+    done
+  done
 
   # Scratch files of the targets (one bank file per process), in memory
   # where possible: every read stores a progress, which flushes to disk.
@@ -48,17 +88,15 @@ main() {
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-  local common=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
-    -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 -artifact_prefix="$build/findings/")
-  echo "== fuzz_bank for $((total / 2)) s"
-  "$build/fuzz/fuzz_bank" "${common[@]}" -max_len=300000 -max_total_time=$((total / 2)) \
-    "$corpus/bank" "$corpus/seeds/bank"
-  echo "== fuzz_bank_patch for $((total / 3)) s"
-  "$build/fuzz/fuzz_bank_patch" "${common[@]}" -max_len=4096 -max_total_time=$((total / 3)) \
-    "$corpus/patch" "$corpus/seeds/patch"
-  echo "== fuzz_png for $((total - total / 2 - total / 3)) s"
-  "$build/fuzz/fuzz_png" "${common[@]}" -max_len=65536 \
-    -max_total_time=$((total - total / 2 - total / 3)) "$corpus/png" "$corpus/seeds/png"
+  if [ -n "$only" ]; then
+    run_target "$build" "$only" "$total"
+  else
+    local bank=$((total * 2 / 5)) patch=$((total / 4)) png=$((total / 10))
+    run_target "$build" fuzz_bank $bank
+    run_target "$build" fuzz_bank_patch $patch
+    run_target "$build" fuzz_png $png
+    run_target "$build" fuzz_source $((total - bank - patch - png))
+  fi
   echo "== findings:"
   ls -l "$build/findings"
 }

@@ -4,12 +4,12 @@
 #include "dataset/dataset.h"
 #include "dialogs.h"
 #include "quiz_state.h"
+#include "text_decoding.h"
 #include "timage.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QtTest>
 
 using support::BankFolder;
@@ -715,9 +715,9 @@ void TestStartup::dataIniAsEditorsSaveIt_data() {
     QTest::addColumn<QByteArray>("ini");
     const QString password = QStringLiteral("k3,v9,q2");
     const QString text = QStringLiteral("[bank]\r\nDatabasePassword=%1\r\n").arg(password);
-    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QTest::newRow("a comma in the password") << text.toUtf8();
-    QTest::newRow("UTF-16 (Notepad's Unicode)") << QByteArray(utf16.encode(text));
+    QTest::newRow("UTF-16 (Notepad's Unicode)")
+        << rtl::encodeText(text, rtl::TextEncoding::Utf16LE, true);
 }
 
 void TestStartup::dataIniAsEditorsSaveIt() {

@@ -2,9 +2,9 @@
 
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_settings.h"
+#include "text_decoding.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,10 +15,11 @@ QByteArray encoded(const QString& text, const QByteArray& encoding) {
         return text.toUtf8();
     if (encoding == "utf-8 bom")
         return "\xEF\xBB\xBF" + text.toUtf8();
-    QStringEncoder encoder(encoding == "utf-16le" ? QStringEncoder::Utf16LE
-                                                  : QStringEncoder::Utf16BE,
-                           QStringEncoder::Flag::WriteBom);
-    return encoder.encode(text);
+    if (encoding == "gbk")
+        return rtl::encodeText(text, rtl::TextEncoding::Gb18030);
+    return rtl::encodeText(
+        text, encoding == "utf-16le" ? rtl::TextEncoding::Utf16LE : rtl::TextEncoding::Utf16BE,
+        true);
 }
 
 } // namespace
@@ -65,6 +66,9 @@ void BankSettingsTest::readsThePassword_data() {
         << " a;b ";
     QTest::newRow("Chinese value") << QByteArray("utf-16le") << "[bank]\nDatabasePassword=题库\n"
                                    << "题库";
+    QTest::newRow("GBK (Notepad's ANSI), Chinese comment and value")
+        << QByteArray("gbk") << "; 题库密码\r\n[bank]\r\nDatabasePassword=题库\r\n"
+        << "题库";
     QTest::newRow("empty value") << QByteArray("utf-8") << "[bank]\nDatabasePassword=\n"
                                  << "";
     QTest::newRow("no line end") << QByteArray("utf-8") << "[bank]\nDatabasePassword=abc"

@@ -97,10 +97,10 @@ private slots:
             << "" << kGoodChengxiu + "### E\n题？\nA. 1\nB. 2\nC. 3\nD. 4\n"
             << "第 2 题（第 8 行）"
             << "答案 \"E\" 不是 A、B、C、D 之一";
-        QTest::newRow("lower-case answer")
-            << "aiken" << kGoodAiken + "题？\nA. 1\nB. 2\nC. 3\nD. 4\n答案：b\n"
+        QTest::newRow("two answer letters")
+            << "aiken" << kGoodAiken + "题？\nA. 1\nB. 2\nC. 3\nD. 4\n答案：bc\n"
             << "第 2 题（第 13 行）"
-            << "答案 \"b\" 不是";
+            << "答案 \"BC\" 不是";
         QTest::newRow("answer names no option")
             << "aiken" << kGoodAiken + "题？\nA. 1\nB. 2\nC. 3\nANSWER: D\n"
             << "第 2 题（第 12 行）"
@@ -173,10 +173,10 @@ private slots:
             << "chengxiu"
             << "没有 ### 的文字\n" + kGoodChengxiu << "第 1 行"
             << "题目之外的文字";
-        QTest::newRow("not UTF-8")
+        QTest::newRow("UTF-8 and GBK mixed in one file")
             << "" << kGoodChengxiu + "### A\n\xb6\xfe\xbc\xd3\nA. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 9 行"
-            << "不是 UTF-8";
+            << ""
+            << "不是 UTF-8、UTF-16 或 GBK";
         QTest::newRow("form not recognised") << "" << QByteArray("随便写的几行字\n没有题目\n") << ""
                                              << "认不出题目文件的格式";
         QTest::newRow("no questions") << "gift" << QByteArray("// 只有注释\n") << ""

@@ -8,8 +8,8 @@
 #include "questionbank/bank_settings.h"
 #include "questionbank/password_rule.h"
 #include "testbanks/test_banks.h"
+#include "text_decoding.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,15 +83,14 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QString>("password");
         const QString comma = QStringLiteral("k3,v9,q2");
-        QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-        QStringEncoder be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
         const QString text = QStringLiteral("[bank]\r\nDatabasePassword=%1\r\n");
         QTest::newRow("comma") << text.arg(comma).toUtf8() << comma;
         QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + text.arg(comma).toUtf8() << comma;
         QTest::newRow("UTF-16 LE (Notepad's Unicode)")
-            << QByteArray(le.encode(text.arg(comma))) << comma;
-        QTest::newRow("UTF-16 BE")
-            << QByteArray(be.encode(text.arg(QStringLiteral("q7k2m9x4ta")))) << "q7k2m9x4ta";
+            << rtl::encodeText(text.arg(comma), rtl::TextEncoding::Utf16LE, true) << comma;
+        QTest::newRow("UTF-16 BE") << rtl::encodeText(text.arg(QStringLiteral("q7k2m9x4ta")),
+                                                      rtl::TextEncoding::Utf16BE, true)
+                                   << "q7k2m9x4ta";
     }
     void settingsFileForms() {
         QFETCH(QByteArray, ini);

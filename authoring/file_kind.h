@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace authoring {
+
+// When a file given as a question source is plainly something else (empty, a
+// Word, WPS, Excel or PDF document, a zip archive, a picture or a question
+// bank): one line saying what it is and what to do instead.
+std::optional<QString> notAQuestionFile(const QByteArray& bytes);
+
+} // namespace authoring
