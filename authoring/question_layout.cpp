@@ -176,14 +176,23 @@ private:
     Attempt attempt_;
 };
 
+// The most characters of code that fit in `width`, measured as a line is.
+int codeColumns(const QFontMetrics& code, int width) {
+    int columns = width / qMax(1, code.horizontalAdvance(QLatin1Char('M')));
+    while (code.horizontalAdvance(QString(columns + 1, QLatin1Char('M'))) <= width)
+        ++columns;
+    while (columns > 0 && code.horizontalAdvance(QString(columns, QLatin1Char('M'))) > width)
+        --columns;
+    return columns;
+}
+
 // The limit a question passes at the smallest text size.
 QString whyItDoesNotFit(const Attempt& last, const QRect& area) {
     if (last.unbreakableText)
         return QStringLiteral("有一段文字中间没有可以折行的地方（空格），太长，"
                               "用最小的字也画不下。");
     if (last.wideCode) {
-        const QFontMetrics code(codeFont(last.layout.codePixels));
-        const int room = last.codeRoom / code.horizontalAdvance(QLatin1Char('M'));
+        const int room = codeColumns(QFontMetrics(codeFont(last.layout.codePixels)), last.codeRoom);
         return QStringLiteral("这一行代码太长：有 %1 个字符，用最小的字一行最多画得下 %2 个"
                               "（汉字算两个），请折行或缩短。")
             .arg(last.wideCode->length)

@@ -64,6 +64,62 @@ QByteArray imageBytes(const QImage& image, const char* format) {
     return bytes;
 }
 
+// A GIF of one colour, written out by hand as Qt writes none: every pixel
+// is colour 0, coded three bits at a time with a clear code before each pair
+// so that the code size never grows.
+QByteArray gifBytes(int width, int height, QColor colour) {
+    QByteArray gif("GIF89a");
+    auto word = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char(value >> 8);
+    };
+    word(width);
+    word(height);
+    gif += char(0x80); // a global colour table of two entries
+    gif += char(0);
+    gif += char(0);
+    gif += char(colour.red());
+    gif += char(colour.green());
+    gif += char(colour.blue());
+    gif += QByteArray(3, 0);
+    gif += ',';
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif += char(0);
+    gif += char(2); // the least code size
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    auto code = [&](int value) {
+        bits |= quint32(value) << count;
+        count += 3;
+        while (count >= 8) {
+            data += char(bits & 0xff);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int pixel = 0; pixel < width * height; pixel += 2) {
+        code(4);
+        code(0);
+        if (pixel + 1 < width * height)
+            code(0);
+    }
+    code(5);
+    if (count > 0)
+        data += char(bits & 0xff);
+    for (int at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif += char(block.size());
+        gif += block;
+    }
+    gif += char(0);
+    gif += ';';
+    return gif;
+}
+
 // The rows holding ink (any pixel not the ground) of the text drawn with `scripts`.
 std::pair<int, int> inkRows(const QString& text, const ScriptRuns& scripts, int width = 180) {
     QImage image(width + 20, 200, QImage::Format_RGB32);
@@ -193,7 +249,7 @@ private slots:
         QTest::newRow("PNG") << "a.png" << imageBytes(red, "PNG") << "";
         QTest::newRow("JPEG") << "a.jpg" << imageBytes(red, "JPEG") << "";
         QTest::newRow("BMP") << "a.bmp" << imageBytes(red, "BMP") << "";
-        QTest::newRow("GIF") << "a.gif" << imageBytes(red, "GIF") << "";
+        QTest::newRow("GIF") << "a.gif" << gifBytes(40, 30, red.pixelColor(0, 0)) << "";
         QTest::newRow("JPEG named .png: the content decides")
             << "photo.png" << imageBytes(red, "JPEG") << "";
         QTest::newRow("cut JPEG") << "cut.jpg" << imageBytes(red, "JPEG").left(40)

@@ -41,6 +41,7 @@ class TestBankParse : public QObject {
     Q_OBJECT
 
     QTemporaryDir* temp_ = nullptr;
+    QTemporaryDir runtime_;
 
     QString writeSource(const QByteArray& bytes) {
         const QString p = temp_->filePath(QStringLiteral("questions.txt"));
@@ -49,6 +50,13 @@ class TestBankParse : public QObject {
     }
 
 private slots:
+    // Messages compared whole: no word from Qt about a missing runtime folder when run as root.
+    void initTestCase() {
+        QFile::setPermissions(runtime_.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    }
+
     void init() { temp_ = new QTemporaryDir; }
     void cleanup() {
         delete temp_;
