@@ -5,6 +5,7 @@
 #include "source_lines.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace authoring {
 
@@ -13,18 +14,23 @@ namespace {
 // The lines of one question, joined, with the source line of each.
 struct Chunk {
     QString text;
-    std::vector<int> lines;
+    std::vector<int> lines;      // the source line of each line of the text
+    std::vector<int> lineStarts; // where each line starts in the text
+
+    void add(const QString& line, int sourceLine) {
+        if (!lines.empty())
+            text += QLatin1Char('\n');
+        lineStarts.push_back(int(text.size()));
+        text += line;
+        lines.push_back(sourceLine);
+    }
 
     // The source line of the text at `offset`, or of a line `below` lines further down.
     int lineAt(int offset, int below = 0) const {
-        const int index = int(QStringView(text).left(offset).count(QLatin1Char('\n'))) + below;
+        const int index = int(std::upper_bound(lineStarts.begin(), lineStarts.end(), offset) -
+                              lineStarts.begin()) -
+                          1 + below;
         return lines.at(size_t(qBound(0, index, int(lines.size()) - 1)));
-    }
-
-    // The chunk from `offset`, which starts a line, to the end.
-    Chunk from(int offset) const {
-        const int index = int(QStringView(text).left(offset).count(QLatin1Char('\n')));
-        return Chunk{text.mid(offset), std::vector<int>(lines.begin() + index, lines.end())};
     }
 };
 
@@ -48,10 +54,7 @@ std::vector<Chunk> splitIntoChunks(const QStringList& lines, std::vector<Skipped
             finish();
             continue;
         }
-        if (!current.lines.empty())
-            current.text += QLatin1Char('\n');
-        current.text += line;
-        current.lines.push_back(i + 1);
+        current.add(line, i + 1);
     }
     finish();
     return chunks;
@@ -106,17 +109,18 @@ std::vector<GiftOption> splitOptions(const QString& answers, bool html) {
 
 class GiftQuestionParser {
 public:
-    GiftQuestionParser(const Chunk& chunk, int number, ParsedSource& out)
-        : chunk_(chunk), out_(out) {
+    // The question written from `start`, the beginning of a line of the chunk.
+    GiftQuestionParser(const Chunk& chunk, int start, int number, ParsedSource& out)
+        : chunk_(chunk), start_(start), out_(out) {
         question_.number = number;
-        question_.line = chunk.lines.front();
+        question_.line = chunk.lineAt(start);
     }
 
     // Parses the question; returns where a next question starts in the chunk
     // (written without a blank line between), -1 when none does.
     int run() {
         const QString& text = chunk_.text;
-        int at = skipBlanks(0);
+        int at = skipBlanks(start_);
         if (QStringView(text).mid(at).startsWith(QLatin1String("::"))) {
             const int end = findUnescaped(text, QStringLiteral("::"), at + 2);
             if (end < 0) {
@@ -180,14 +184,23 @@ private:
     // title, or text with answers of its own), -1 when the rest belongs to this one.
     int nextQuestionAfter(int from) const {
         const QString& text = chunk_.text;
+        int brace = findUnescaped(text, QStringLiteral("{"), from);
         for (int at = text.indexOf(QLatin1Char('\n'), from); at >= 0;
              at = text.indexOf(QLatin1Char('\n'), at + 1)) {
-            const QString rest = text.mid(at + 1);
-            if (rest.trimmed().startsWith(QLatin1String("::")) ||
-                findUnescaped(rest, QStringLiteral("{")) >= 0)
+            if (brace >= 0 && brace < at)
+                brace = findUnescaped(text, QStringLiteral("{"), at);
+            if (brace >= 0 || titleAt(at + 1))
                 return at + 1;
         }
         return -1;
+    }
+
+    // Whether the line from `at` starts with a title "::", after blanks.
+    bool titleAt(int at) const {
+        const QString& text = chunk_.text;
+        while (at < text.size() && text.at(at).isSpace() && text.at(at) != QLatin1Char('\n'))
+            ++at;
+        return QStringView(text).mid(at).startsWith(QLatin1String("::"));
     }
 
     // The stem written from `offset` in the chunk.
@@ -273,6 +286,7 @@ private:
     void finish() { out_.questions.push_back(question_); }
 
     const Chunk& chunk_;
+    const int start_;
     ParsedSource& out_;
     SourceQuestion question_;
     bool html_ = false;
@@ -282,13 +296,9 @@ private:
 
 ParsedSource parseGiftSource(const QStringList& lines) {
     ParsedSource out;
-    for (Chunk chunk : splitIntoChunks(lines, out.skipped)) {
-        for (;;) {
-            const int next = GiftQuestionParser(chunk, int(out.questions.size()) + 1, out).run();
-            if (next < 0)
-                break;
-            chunk = chunk.from(next);
-        }
+    for (const Chunk& chunk : splitIntoChunks(lines, out.skipped)) {
+        for (int start = 0; start >= 0;)
+            start = GiftQuestionParser(chunk, start, int(out.questions.size()) + 1, out).run();
     }
     return out;
 }
