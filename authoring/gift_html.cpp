@@ -1,5 +1,7 @@
 #include "gift_html.h"
 
+#include "readable_text.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -218,7 +220,7 @@ private:
         hasCode_ = hasText_ = false;
         if (inPre) {
             line.code = true;
-            line.scripts.clear();
+            keepScriptsAsText(line);
             out_.lines.push_back(std::move(line));
             return;
         }
@@ -227,8 +229,14 @@ private:
             return;
         line.code = allCode;
         if (line.code)
-            line.scripts.clear();
+            keepScriptsAsText(line);
         out_.lines.push_back(std::move(line));
+    }
+
+    // Code is drawn in one size: "2¹⁰" keeps its meaning where "210" would not.
+    static void keepScriptsAsText(HtmlLine& line) {
+        line.text = readableText(line.text, line.scripts);
+        line.scripts.clear();
     }
 
     static void trim(HtmlLine& line) {

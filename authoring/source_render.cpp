@@ -60,6 +60,7 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     out.formatRecognised = read.formatRecognised;
     out.problems = std::move(read.parsed.problems);
     out.warnings = read.warnings;
+    out.skipped = read.parsed.skipped;
     if (!out.format)
         return out;
 

@@ -83,6 +83,9 @@ private slots:
         QTest::newRow("script, style and comments vanish")
             << "a<script>alert('<p>x</p>')</script><style>p{}</style><!-- <p>y</p> -->b"
             << "ab";
+        QTest::newRow("scripts in code as characters")
+            << "<pre>x = 2<sup>10</sup> + a<sub>i</sub>;</pre><p><code>y<sup>n+1</sup></code></p>"
+            << "|x = 2¹⁰ + aᵢ;/|yⁿ⁺¹";
         QTest::newRow("unclosed pre runs to the end") << "<pre>x\n y"
                                                       << "|x/| y";
     }
