@@ -118,7 +118,7 @@ private:
             const int end = html_.indexOf(QLatin1String("-->"), at + 4);
             return skipTo(at, end < 0 ? int(html_.size()) : end + 3);
         }
-        static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^>]*>"));
+        static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^<>]*>"));
         const QRegularExpressionMatch m = tag.match(html_, at, QRegularExpression::NormalMatch,
                                                     QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch()) {
@@ -259,25 +259,30 @@ private:
 
     // A <pre> starting or ending with an empty line draws no empty line.
     void dropBlankCodeEdges() {
+        std::vector<HtmlLine>& lines = out_.lines;
+        auto blankCode = [](const HtmlLine& line) {
+            return line.code && line.text.trimmed().isEmpty();
+        };
         std::vector<HtmlLine> kept;
-        for (size_t i = 0; i < out_.lines.size(); ++i) {
-            const HtmlLine& line = out_.lines[i];
-            const bool blankCode = line.code && line.text.trimmed().isEmpty();
-            const bool afterText = kept.empty() || !kept.back().code;
-            bool beforeText = true;
-            for (size_t j = i + 1; j < out_.lines.size(); ++j) {
-                if (!out_.lines[j].code)
-                    break;
-                if (!out_.lines[j].text.trimmed().isEmpty()) {
-                    beforeText = false;
-                    break;
-                }
-            }
-            if (blankCode && (afterText || beforeText))
+        for (size_t first = 0; first < lines.size();) {
+            if (!lines[first].code) {
+                kept.push_back(std::move(lines[first++]));
                 continue;
-            kept.push_back(line);
+            }
+            size_t end = first;
+            while (end < lines.size() && lines[end].code)
+                ++end;
+            size_t from = first;
+            size_t to = end;
+            while (from < to && blankCode(lines[from]))
+                ++from;
+            while (to > from && blankCode(lines[to - 1]))
+                --to;
+            for (size_t i = from; i < to; ++i)
+                kept.push_back(std::move(lines[i]));
+            first = end;
         }
-        out_.lines = std::move(kept);
+        lines = std::move(kept);
     }
 
     const QString& html_;

@@ -91,12 +91,13 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     }
     out.proofPages = proof.finish();
 
-    out.warnings << missingCharacterWarnings(read.parsed.questions);
     if (int(out.questions.size()) < kExamQuestions)
         out.warnings << QStringLiteral("注意：只有 %1 道题；模拟考试要从题库里抽 %2 道题。")
                             .arg(out.questions.size())
                             .arg(kExamQuestions);
-    if (!chineseFaceFound())
+    if (chineseFaceFound())
+        out.warnings << missingCharacterWarnings(read.parsed.questions);
+    else
         out.warnings << QStringLiteral("注意：没有找到中文字体 AR PL UMing（Debian 软件包 "
                                        "fonts-arphic-uming），改用了 %1。")
                             .arg(resolvedTextFamily());

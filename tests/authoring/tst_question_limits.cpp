@@ -333,6 +333,17 @@ private slots:
         QVERIFY(rows.second - 20 < size.height());
         QVERIFY(rows.second - 20 > size.height() - QFontMetrics(font).height());
     }
+
+    // A line break in text with scripts breaks the line as it does in plain text.
+    void scriptedTextKeepsLineBreaks() {
+        const QFont font = textFont(kLargestTextPixels);
+        const QString text = QStringLiteral("a1\nb");
+        const QSize plain = wrappedTextSize(font, 600, text);
+        const QSize scripted = wrappedTextSize(font, 600, text, {{ScriptRun::Kind::Sub, 1, 1}});
+        QVERIFY(plain.height() > QFontMetrics(font).height() * 3 / 2);
+        QVERIFY2(qAbs(scripted.height() - plain.height()) <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(scripted.height()).arg(plain.height())));
+    }
 };
 
 QTEST_MAIN(TestQuestionLimits)

@@ -5,6 +5,7 @@
 #include "tool_error.h"
 
 #include "readable_text.h"
+#include "source_lines.h"
 #include "source_reading.h"
 #include "source_render.h"
 
@@ -55,8 +56,7 @@ void printListing(const authoring::ReadSource& read) {
                      stem.at(i));
         for (int i = 0; i < q.options.size(); ++i)
             printOut(QStringLiteral("  %1. %2")
-                         .arg(QChar(u'A' + i))
-                         .arg(authoring::readableOption(q, i)));
+                         .arg(authoring::optionLetter(i), authoring::readableOption(q, i)));
         printOut(QStringLiteral("  答案：%1")
                      .arg(q.answer.isEmpty() ? QStringLiteral("（没有）") : q.answer));
         printOut(QString());
