@@ -1,6 +1,9 @@
 #include "question_checks.h"
 
+#include "readable_text.h"
 #include "source_lines.h"
+
+#include <QHash>
 
 namespace authoring {
 
@@ -27,6 +30,31 @@ void checkQuestion(const SourceQuestion& q, std::vector<SourceProblem>& problems
                 QStringLiteral("答案 \"%1\" 不是 A、B、C、D 之一（用大写字母）。").arg(q.answer));
     else if (index >= optionCount)
         problem(answerLine, QStringLiteral("答案 %1 没有对应的选项。").arg(q.answer));
+}
+
+QStringList duplicateWarnings(const std::vector<SourceQuestion>& questions) {
+    QStringList warnings;
+    QHash<QString, const SourceQuestion*> seen;
+    for (const SourceQuestion& q : questions) {
+        if (stemIsEmpty(q))
+            continue;
+        QStringList parts{readableStem(q)};
+        for (int i = 0; i < q.options.size(); ++i)
+            parts << readableOption(q, i);
+        const QString key = parts.join(QChar(0x1F));
+        const auto first = seen.constFind(key);
+        if (first == seen.constEnd()) {
+            seen.insert(key, &q);
+            continue;
+        }
+        warnings << QStringLiteral("注意：第 %1 题（第 %2 行）与第 %3 题（第 %4 行）相同，"
+                                   "题干和选项都一样。")
+                        .arg(q.number)
+                        .arg(q.line)
+                        .arg((*first)->number)
+                        .arg((*first)->line);
+    }
+    return warnings;
 }
 
 } // namespace authoring

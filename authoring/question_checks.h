@@ -2,11 +2,17 @@
 
 #include "question_source.h"
 
+#include <QStringList>
+
 namespace authoring {
 
 // What a question must have whatever its source form: a stem, exactly four
 // options and an answer A–D that names one of them. Appends one problem per
 // fault found.
 void checkQuestion(const SourceQuestion& question, std::vector<SourceProblem>& problems);
+
+// One warning for each question with the same stem and options as an earlier
+// one, naming both.
+QStringList duplicateWarnings(const std::vector<SourceQuestion>& questions);
 
 } // namespace authoring

@@ -38,6 +38,7 @@ void QuestionCollector::finishQuestion() {
 void QuestionCollector::openCode(int line) {
     inCode_ = true;
     codeStart_ = line;
+    codeLinesTaken_ = 0;
 }
 
 bool QuestionCollector::takeCodeLine(const QString& line) {
@@ -46,7 +47,7 @@ bool QuestionCollector::takeCodeLine(const QString& line) {
     if (isCodeFence(line))
         inCode_ = false;
     else
-        addStemCode(current_, line);
+        addStemCode(current_, line, codeStart_ + ++codeLinesTaken_);
     return true;
 }
 

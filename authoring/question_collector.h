@@ -38,6 +38,7 @@ private:
     bool inQuestion_ = false;
     bool inCode_ = false;
     int codeStart_ = 0;
+    int codeLinesTaken_ = 0; // code lines follow their opening fence line by line
 };
 
 } // namespace authoring

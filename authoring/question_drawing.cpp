@@ -1,6 +1,7 @@
 #include "question_drawing.h"
 
 #include "picture_style.h"
+#include "styled_text.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -8,8 +9,6 @@
 #include <QPainter>
 
 namespace authoring {
-
-namespace {} // namespace
 
 QImage drawQuestion(const QuestionLayout& layout, const QImage& teacherPicture) {
     QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
@@ -21,7 +20,7 @@ QImage drawQuestion(const QuestionLayout& layout, const QImage& teacherPicture) 
     painter.setFont(textFont(layout.textPixels));
     painter.setPen(kInk);
     for (const PlacedText& text : layout.texts)
-        painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text.text);
+        drawWrappedText(painter, text.rect, text.text, text.scripts);
 
     const QFont code = codeFont(layout.codePixels);
     const QFontMetrics fm(code);

@@ -2,6 +2,7 @@
 
 #include "picture_style.h"
 #include "source_lines.h"
+#include "styled_text.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -10,7 +11,6 @@ namespace authoring {
 
 namespace {
 
-constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
 constexpr int kCodeIndent = 28; // code box from the text's left edge, when there is room
 constexpr int kOptionGapX = 24; // least room between two options in a row
 constexpr int kOptionRowGap = 4;
@@ -30,26 +30,41 @@ QString keepGapsWhole(QString text) {
     return text;
 }
 
-QSize wrappedSize(const QFontMetrics& fm, int width, const QString& text) {
-    return fm.boundingRect(QRect(0, 0, width, 100000), kTextFlags, text).size();
+QString optionPrefix(int i) {
+    return optionLetter(i) + QStringLiteral(". ");
 }
 
 QString optionText(const SourceQuestion& q, int i) {
-    return optionLetter(i) + QStringLiteral(". ") + q.options.at(i);
+    return optionPrefix(i) + q.options.at(i);
 }
+
+ScriptRuns shifted(const ScriptRuns& scripts, int by) {
+    ScriptRuns out = scripts;
+    for (ScriptRun& run : out)
+        run.start += by;
+    return out;
+}
+
+// A code line wider than the picture allows.
+struct WideCodeLine {
+    int sourceLine = 0; // 0: not known
+    int length = 0;     // its characters
+};
 
 struct Attempt {
     QuestionLayout layout;
     bool fits = false;
-    int tooWideCodeLine = 0; // 1-based line of the stem's code that does not fit, 0: none
+    std::optional<WideCodeLine> wideCode; // the first code line that does not fit
     bool unbreakableText =
-        false; // a run of text without a place to break is wider than the picture
+        false;        // a run of text without a place to break is wider than the picture
+    int height = 0;   // of everything placed
+    int codeRoom = 0; // the width a code line may take
 };
 
 class Layouter {
 public:
     Layouter(const SourceQuestion& q, QRect area, int textWidth, int textPixels)
-        : q_(q), area_(area), width_(textWidth), text_(textFont(textPixels)),
+        : q_(q), area_(area), width_(textWidth), textFont_(textFont(textPixels)), text_(textFont_),
           code_(codeFont(codePixelsFor(textPixels))) {
         attempt_.layout.textPixels = textPixels;
         attempt_.layout.codePixels = codePixelsFor(textPixels);
@@ -58,42 +73,57 @@ public:
 
     Attempt run() {
         int y = area_.top();
-        int codeLine = 0;
         for (const StemBlock& block : q_.stem) {
             if (block.kind == StemBlock::Kind::Text)
-                y = placeText(y, keepGapsWhole(block.lines.join(QLatin1Char('\n'))));
+                y = placeText(y, block);
             else
-                y = placeCode(y, block.lines, codeLine);
+                y = placeCode(y, block);
             y += gap_;
         }
         y = placeOptions(y);
-        attempt_.fits =
-            attempt_.tooWideCodeLine == 0 && !attempt_.unbreakableText && y <= area_.bottom();
+        attempt_.height = y - area_.top();
+        attempt_.codeRoom = width_ - 2 * kCodePadding;
+        attempt_.fits = !attempt_.wideCode && !attempt_.unbreakableText && y <= area_.bottom();
         return attempt_;
     }
 
 private:
     // The height of the text wrapped to `width`; notes a text that cannot be wrapped narrow enough.
-    int wrappedHeight(int width, const QString& text) {
-        const QSize size = wrappedSize(text_, width, text);
+    int wrappedHeight(int width, const QString& text, const ScriptRuns& scripts) {
+        const QSize size = wrappedTextSize(textFont_, width, text, scripts);
         if (size.width() > width)
             attempt_.unbreakableText = true;
         return size.height();
     }
 
-    int placeText(int y, const QString& text) {
-        const int h = wrappedHeight(width_, text);
-        attempt_.layout.texts.push_back({QRect(area_.left(), y, width_, h), text});
+    // The block's lines as one text, their script runs moved along.
+    int placeText(int y, const StemBlock& block) {
+        QString text;
+        ScriptRuns scripts;
+        for (int i = 0; i < block.lines.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char('\n');
+            const ScriptRuns moved = shifted(lineScripts(block, i), int(text.size()));
+            scripts.insert(scripts.end(), moved.begin(), moved.end());
+            text += block.lines.at(i);
+        }
+        text = keepGapsWhole(text);
+        const int h = wrappedHeight(width_, text, scripts);
+        attempt_.layout.texts.push_back({QRect(area_.left(), y, width_, h), text, scripts});
         return y + h;
     }
 
-    int placeCode(int y, const QStringList& lines, int& codeLine) {
+    int placeCode(int y, const StemBlock& block) {
+        const QStringList& lines = block.lines;
         int widest = 0;
-        for (const QString& line : lines) {
-            ++codeLine;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
             const int w = code_.horizontalAdvance(line);
-            if (w + 2 * kCodePadding > width_ && attempt_.tooWideCodeLine == 0)
-                attempt_.tooWideCodeLine = codeLine;
+            if (w + 2 * kCodePadding > width_ && !attempt_.wideCode) {
+                const int sourceLine =
+                    size_t(i) < block.sourceLines.size() ? block.sourceLines[size_t(i)] : 0;
+                attempt_.wideCode = WideCodeLine{sourceLine, int(line.size())};
+            }
             widest = qMax(widest, w);
         }
         const int boxWidth = qMin(width_, qMax(widest + 4 * kCodePadding, width_ / 2));
@@ -123,10 +153,12 @@ private:
             int rowHeight = 0;
             for (int i = first; i < qMin(count, first + perRow); ++i) {
                 const QString text = keepGapsWhole(optionText(q_, i));
+                const ScriptRuns scripts =
+                    shifted(optionScripts(q_, i), int(optionPrefix(i).size()));
                 const int w = perRow == 1 ? width_ : columnWidth - kOptionGapX;
-                const int h = wrappedHeight(w, text);
+                const int h = wrappedHeight(w, text, scripts);
                 attempt_.layout.texts.push_back(
-                    {QRect(area_.left() + (i - first) * columnWidth, y, w, h), text});
+                    {QRect(area_.left() + (i - first) * columnWidth, y, w, h), text, scripts});
                 rowHeight = qMax(rowHeight, h);
             }
             y += rowHeight + kOptionRowGap;
@@ -137,11 +169,44 @@ private:
     const SourceQuestion& q_;
     const QRect area_;
     const int width_;
+    const QFont textFont_;
     const QFontMetrics text_;
     const QFontMetrics code_;
     int gap_ = 0;
     Attempt attempt_;
 };
+
+// The most characters of code that fit in `width`, measured as a line is.
+int codeColumns(const QFontMetrics& code, int width) {
+    int columns = width / qMax(1, code.horizontalAdvance(QLatin1Char('M')));
+    while (code.horizontalAdvance(QString(columns + 1, QLatin1Char('M'))) <= width)
+        ++columns;
+    while (columns > 0 && code.horizontalAdvance(QString(columns, QLatin1Char('M'))) > width)
+        --columns;
+    return columns;
+}
+
+// The limit a question passes at the smallest text size.
+QString whyItDoesNotFit(const Attempt& last, const QRect& area) {
+    if (last.unbreakableText)
+        return QStringLiteral("有一段文字中间没有可以折行的地方（空格），太长，"
+                              "用最小的字也画不下。");
+    if (last.wideCode) {
+        const int room = codeColumns(QFontMetrics(codeFont(last.layout.codePixels)), last.codeRoom);
+        return QStringLiteral("这一行代码太长：有 %1 个字符，用最小的字一行最多画得下 %2 个"
+                              "（汉字算两个），请折行或缩短。")
+            .arg(last.wideCode->length)
+            .arg(room);
+    }
+    const int lineHeight = QFontMetrics(textFont(last.layout.textPixels)).lineSpacing();
+    return QStringLiteral("题目太长，用最小的字（%1 像素）也画不进 %2×%3 的图片："
+                          "图片里放得下 %4 行文字，这道题要 %5 行。")
+        .arg(last.layout.textPixels)
+        .arg(kPictureWidth)
+        .arg(kPictureHeight)
+        .arg(area.height() / lineHeight)
+        .arg((last.height + lineHeight - 1) / lineHeight);
+}
 
 } // namespace
 
@@ -167,17 +232,8 @@ LayoutResult layOutQuestion(const SourceQuestion& q, QSize pictureSize) {
             return {last.layout, QString()};
         }
     }
-    if (last.unbreakableText)
-        return {std::nullopt, QStringLiteral("有一段文字中间没有可以折行的地方（空格），太长，"
-                                             "用最小的字也画不下。")};
-    if (last.tooWideCodeLine > 0)
-        return {std::nullopt,
-                QStringLiteral("代码第 %1 行太长，用最小的字也画不下（请折行或缩短）。")
-                    .arg(last.tooWideCodeLine)};
-    return {std::nullopt, QStringLiteral("题目太长，用最小的字（%1 像素）也画不进 %2×%3 的图片。")
-                              .arg(kSmallestTextPixels)
-                              .arg(kPictureWidth)
-                              .arg(kPictureHeight)};
+    return {std::nullopt, whyItDoesNotFit(last, area),
+            last.wideCode ? last.wideCode->sourceLine : 0};
 }
 
 } // namespace authoring

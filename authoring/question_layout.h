@@ -14,6 +14,7 @@ namespace authoring {
 struct PlacedText {
     QRect rect;
     QString text; // wrapped within rect
+    ScriptRuns scripts;
 };
 
 struct PlacedCode {
@@ -34,6 +35,7 @@ struct QuestionLayout {
 struct LayoutResult {
     std::optional<QuestionLayout> layout;
     QString problem; // why it does not fit, when there is no layout
+    int line = 0;    // the source line the problem is at; 0: the question's line
 };
 
 // Lays the question out at the largest text size at which it fits: stem text

@@ -38,19 +38,41 @@ bool formatFromName(const QString& name, SourceFormat* format) {
 
 namespace {
 
-void addLine(SourceQuestion& question, StemBlock::Kind kind, const QString& line) {
+StemBlock& addLine(SourceQuestion& question, StemBlock::Kind kind, const QString& line,
+                   int sourceLine) {
     if (question.stem.empty() || question.stem.back().kind != kind)
-        question.stem.push_back(StemBlock{kind, {}});
-    question.stem.back().lines << line;
+        question.stem.push_back(StemBlock{kind, {}, {}, {}});
+    StemBlock& block = question.stem.back();
+    block.lines << line;
+    block.sourceLines.resize(size_t(block.lines.size()));
+    block.sourceLines.back() = sourceLine;
+    return block;
 }
+
+const ScriptRuns kNoScripts;
 
 } // namespace
 
-void addStemText(SourceQuestion& question, const QString& text) {
-    addLine(question, StemBlock::Kind::Text, text);
+void addStemText(SourceQuestion& question, const QString& text, const ScriptRuns& scripts) {
+    StemBlock& block = addLine(question, StemBlock::Kind::Text, text, 0);
+    if (!scripts.empty()) {
+        block.scripts.resize(size_t(block.lines.size()));
+        block.scripts.back() = scripts;
+    }
 }
 
-void addStemCode(SourceQuestion& question, const QString& line) {
+const ScriptRuns& lineScripts(const StemBlock& block, int index) {
+    return index >= 0 && size_t(index) < block.scripts.size() ? block.scripts[size_t(index)]
+                                                              : kNoScripts;
+}
+
+const ScriptRuns& optionScripts(const SourceQuestion& question, int index) {
+    return index >= 0 && size_t(index) < question.optionScripts.size()
+               ? question.optionScripts[size_t(index)]
+               : kNoScripts;
+}
+
+void addStemCode(SourceQuestion& question, const QString& line, int sourceLine) {
     // Tabs become blanks to the next multiple of four columns, so indentation draws as written.
     QString expanded;
     for (const QChar c : line) {
@@ -59,7 +81,7 @@ void addStemCode(SourceQuestion& question, const QString& line) {
         else
             expanded += c;
     }
-    addLine(question, StemBlock::Kind::Code, expanded);
+    addLine(question, StemBlock::Kind::Code, expanded, sourceLine);
 }
 
 bool stemIsEmpty(const SourceQuestion& question) {

@@ -17,22 +17,34 @@ QString formatTitle(SourceFormat format);
 // From a --format value; false when there is no such format.
 bool formatFromName(const QString& name, SourceFormat* format);
 
+// Characters of a text line drawn as subscript ("log₂") or superscript ("2¹⁰").
+struct ScriptRun {
+    enum class Kind { Sub, Super };
+    Kind kind = Kind::Sub;
+    int start = 0; // in the line
+    int length = 0;
+};
+using ScriptRuns = std::vector<ScriptRun>;
+
 // The stem is a run of blocks in the order written: wrapped text or program
 // code drawn line by line in a monospaced face.
 struct StemBlock {
     enum class Kind { Text, Code };
     Kind kind = Kind::Text;
-    QStringList lines; // text lines, or code lines with their indentation
+    QStringList lines;               // text lines, or code lines with their indentation
+    std::vector<int> sourceLines;    // the source line of each line, where known (0: not known)
+    std::vector<ScriptRuns> scripts; // of each text line; lines past its end have none
 };
 
 struct SourceQuestion {
     int number = 0; // 1-based, in source order
     int line = 0;   // where the question starts in the source
     std::vector<StemBlock> stem;
-    QStringList options; // as written, without their letters
-    QString answer;      // the answer letter as written (trimmed); empty when none was given
-    int answerLine = 0;  // where the answer was given (0: the question's line)
-    QString picture;     // a PNG file named relative to the source; empty: none
+    QStringList options;                   // as written, without their letters
+    std::vector<ScriptRuns> optionScripts; // of each option; options past its end have none
+    QString answer;     // the answer letter as written (trimmed); empty when none was given
+    int answerLine = 0; // where the answer was given (0: the question's line)
+    QString picture;    // a PNG file named relative to the source; empty: none
     int pictureLine = 0;
     // Set when the source already reported the question as another kind than
     // single-answer multiple choice: its options and answer are not checked again.
@@ -62,9 +74,12 @@ struct ParsedSource {
 };
 
 // Adds `text` as a text line to the stem, starting a new text block after code.
-void addStemText(SourceQuestion& question, const QString& text);
-// Adds a line of code, starting a new code block after text.
-void addStemCode(SourceQuestion& question, const QString& line);
+void addStemText(SourceQuestion& question, const QString& text, const ScriptRuns& scripts = {});
+// Adds a line of code, starting a new code block after text; `sourceLine` 0: not known.
+void addStemCode(SourceQuestion& question, const QString& line, int sourceLine = 0);
+// The script runs of a block's line or of an option; empty when it has none.
+const ScriptRuns& lineScripts(const StemBlock& block, int index);
+const ScriptRuns& optionScripts(const SourceQuestion& question, int index);
 // Whether the stem holds no visible text and no code.
 bool stemIsEmpty(const SourceQuestion& question);
 

@@ -1,42 +1,24 @@
 #include "source_render.h"
 
-#include "aiken_parser.h"
-#include "chengxiu_parser.h"
-#include "format_detection.h"
-#include "gift_parser.h"
+#include "font_coverage.h"
 #include "paste_lines.h"
 #include "picture_style.h"
 #include "proof_sheet.h"
-#include "question_checks.h"
 #include "question_drawing.h"
 #include "question_layout.h"
-#include "source_text.h"
-
-#include "png_decode.h"
+#include "source_reading.h"
+#include "teacher_picture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace authoring {
 
 namespace {
 
-ParsedSource parse(SourceFormat format, const QStringList& lines) {
-    switch (format) {
-    case SourceFormat::Chengxiu:
-        return parseChengxiuSource(lines);
-    case SourceFormat::Aiken:
-        return parseAikenSource(lines);
-    case SourceFormat::Gift:
-        return parseGiftSource(lines);
-    }
-    return ParsedSource();
-}
-
-// The teacher's picture of a question, decoded as the program decodes
-// pictures; a problem when it is missing or not a PNG file.
+// The teacher's picture of a question, a problem when it is missing or not
+// a picture the tool reads.
 QImage loadTeacherPicture(const SourceQuestion& q, const QDir& base,
                           std::vector<SourceProblem>& problems) {
     if (q.picture.isEmpty())
@@ -48,14 +30,10 @@ QImage loadTeacherPicture(const SourceQuestion& q, const QDir& base,
             {q.number, q.pictureLine, QStringLiteral("找不到图片文件 %1。").arg(q.picture)});
         return QImage();
     }
-    const pic::PngDecodeResult decoded = pic::decodePng(file.readAll());
-    if (!decoded.ok()) {
-        problems.push_back({q.number, q.pictureLine,
-                            QStringLiteral("图片文件 %1 不是有效的 PNG 图片（%2）。")
-                                .arg(q.picture, decoded.problem)});
-        return QImage();
-    }
-    return *decoded.image;
+    const TeacherPicture picture = decodeTeacherPicture(file.readAll(), q.picture);
+    if (!picture.problem.isEmpty())
+        problems.push_back({q.number, q.pictureLine, picture.problem});
+    return picture.image;
 }
 
 struct CheckedQuestion {
@@ -64,53 +42,46 @@ struct CheckedQuestion {
     QImage teacherPicture;
 };
 
+// The problems that belong to question `number`.
+bool hasProblems(const std::vector<SourceProblem>& problems, int number) {
+    for (const SourceProblem& p : problems) {
+        if (p.question == number)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
                             std::optional<SourceFormat> format) {
     RenderedSource out;
-    const SourceText text = decodeSource(bytes);
-    out.problems = text.problems;
-    out.format = format;
-    if (!text.readable)
-        return out;
-    if (!out.format) {
-        out.format = detectFormat(text.lines);
-        out.formatRecognised = out.format.has_value();
-    }
-    if (!out.format) {
-        out.problems.push_back(
-            {0, 0,
-             QStringLiteral("认不出题目文件的格式；请用 --format chengxiu、aiken 或 gift 指定。")});
-        return out;
-    }
-
-    ParsedSource parsed = parse(*out.format, text.lines);
-    for (const SkippedLine& skipped : parsed.skipped)
+    ReadSource read = readSource(bytes, format);
+    out.format = read.format;
+    out.formatRecognised = read.formatRecognised;
+    out.problems = std::move(read.parsed.problems);
+    for (const SkippedLine& skipped : read.parsed.skipped)
         out.warnings << describeSkipped(skipped.line, skipped.text);
-    out.problems.insert(out.problems.end(), parsed.problems.begin(), parsed.problems.end());
-    if (parsed.questions.empty())
-        out.problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
+    out.warnings << read.warnings;
+    out.skipped = read.parsed.skipped;
+    if (!out.format)
+        return out;
 
     const QDir base(baseDir);
     std::vector<CheckedQuestion> checked;
-    for (const SourceQuestion& q : parsed.questions) {
-        const size_t before = out.problems.size();
-        checkQuestion(q, out.problems);
+    for (const SourceQuestion& q : read.parsed.questions) {
         const QImage picture = loadTeacherPicture(q, base, out.problems);
         if (q.otherKind)
             continue;
         LayoutResult laid = layOutQuestion(q, picture.size());
         if (!laid.layout) {
-            out.problems.push_back({q.number, q.line, laid.problem});
+            out.problems.push_back({q.number, laid.line > 0 ? laid.line : q.line, laid.problem});
             continue;
         }
-        if (out.problems.size() == before)
+        if (!hasProblems(out.problems, q.number))
             checked.push_back({&q, *laid.layout, picture});
     }
-    std::stable_sort(
-        out.problems.begin(), out.problems.end(),
-        [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
+    sortProblems(out.problems);
     if (!out.ok())
         return out;
 
@@ -127,7 +98,9 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
         out.warnings << QStringLiteral("注意：只有 %1 道题；模拟考试要从题库里抽 %2 道题。")
                             .arg(out.questions.size())
                             .arg(kExamQuestions);
-    if (!chineseFaceFound())
+    if (chineseFaceFound())
+        out.warnings << missingCharacterWarnings(read.parsed.questions);
+    else
         out.warnings << QStringLiteral("注意：没有找到中文字体 AR PL UMing（Debian 软件包 "
                                        "fonts-arphic-uming），改用了 %1。")
                             .arg(resolvedTextFamily());

@@ -31,6 +31,7 @@ struct RenderedSource {
     // Every problem found, in source order; when there is any, nothing is drawn.
     std::vector<SourceProblem> problems;
     QStringList warnings;
+    std::vector<SkippedLine> skipped; // lines of the source left out, in order
 
     bool ok() const { return problems.empty(); }
 };

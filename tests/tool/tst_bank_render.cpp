@@ -124,8 +124,8 @@ private slots:
             << ""
             << kGoodChengxiu + "### A\n题？\n~~~\n" + QByteArray(120, 'x') +
                    "\n~~~\nA. 1\nB. 2\nC. 3\nD. 4\n"
-            << "第 2 题（第 8 行）"
-            << "代码第 1 行太长";
+            << "第 2 题（第 11 行）"
+            << "这一行代码太长：有 120 个字符";
         QTest::newRow("word too long to wrap")
             << "" << kGoodChengxiu + "### A\n" + QByteArray(200, 'w') + "\nA. 1\nB. 2\nC. 3\nD. 4\n"
             << "第 2 题（第 8 行）"
@@ -168,7 +168,7 @@ private slots:
             << ""
             << kGoodChengxiu + "### A\n看图。\n图片：not-a-picture.png\nA. 1\nB. 2\nC. 3\nD. 4\n"
             << "第 2 题（第 10 行）"
-            << "不是有效的 PNG 图片";
+            << "不是有效的 GIF 图片";
         QTest::newRow("text before the first question")
             << "chengxiu"
             << "没有 ### 的文字\n" + kGoodChengxiu << "第 1 行"

@@ -22,6 +22,7 @@ Command buildCommand();
 Command progressCommand();
 Command checkCommand();
 Command renderCommand();
+Command parseCommand();
 
 // Text shared by the help of every command that opens a bank.
 QString passwordHelp();

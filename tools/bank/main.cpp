@@ -24,7 +24,7 @@ namespace {
 
 std::vector<Command> allCommands() {
     return {infoCommand(),  listCommand(),     exportCommand(), renderCommand(),
-            buildCommand(), progressCommand(), checkCommand()};
+            buildCommand(), progressCommand(), checkCommand(),  parseCommand()};
 }
 
 QString overallUsage(const std::vector<Command>& commands) {

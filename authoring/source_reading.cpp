@@ -1,0 +1,79 @@
+#include "source_reading.h"
+
+#include "aiken_parser.h"
+#include "chengxiu_parser.h"
+#include "format_detection.h"
+#include "gift_parser.h"
+#include "question_checks.h"
+#include "source_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace authoring {
+
+namespace {
+
+ParsedSource parse(SourceFormat format, const QStringList& lines) {
+    switch (format) {
+    case SourceFormat::Chengxiu:
+        return parseChengxiuSource(lines);
+    case SourceFormat::Aiken:
+        return parseAikenSource(lines);
+    case SourceFormat::Gift:
+        return parseGiftSource(lines);
+    }
+    return ParsedSource();
+}
+
+} // namespace
+
+ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format) {
+    ReadSource out;
+    const SourceText text = decodeSource(bytes);
+    out.format = format;
+    if (!text.readable) {
+        out.parsed.problems = text.problems;
+        return out;
+    }
+    if (!out.format) {
+        out.format = detectFormat(text.lines);
+        out.formatRecognised = out.format.has_value();
+    }
+    std::vector<SourceProblem>& problems = out.parsed.problems;
+    if (!out.format) {
+        problems = text.problems;
+        problems.push_back(
+            {0, 0,
+             QStringLiteral("认不出题目文件的格式；请用 --format chengxiu、aiken 或 gift 指定。")});
+        return out;
+    }
+    out.parsed = parse(*out.format, text.lines);
+    problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
+    if (out.parsed.questions.empty())
+        problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
+    for (const SourceQuestion& q : out.parsed.questions)
+        checkQuestion(q, problems);
+    out.warnings = duplicateWarnings(out.parsed.questions);
+    return out;
+}
+
+ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        ReadSource out;
+        out.format = format;
+        out.parsed.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
+        return out;
+    }
+    return readSource(file.readAll(), format);
+}
+
+void sortProblems(std::vector<SourceProblem>& problems) {
+    std::stable_sort(
+        problems.begin(), problems.end(),
+        [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
+}
+
+} // namespace authoring

@@ -1,0 +1,32 @@
+#pragma once
+
+// A question source read and checked, without drawing: what `parse` shows
+// and what rendering starts from.
+
+#include "question_source.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace authoring {
+
+struct ReadSource {
+    std::optional<SourceFormat> format;
+    bool formatRecognised = false; // taken from the content, not given
+    // The questions, the skipped lines, and every problem of the text, the
+    // form and each question (source order is not yet restored).
+    ParsedSource parsed;
+    QStringList warnings; // questions written twice
+};
+
+// Decodes the source, recognises its form when `format` is empty, parses it
+// and checks each question.
+ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format);
+// The same for the file at `path`; a file that cannot be read is a problem.
+ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format);
+
+// The problems sorted by line, those without a line first.
+void sortProblems(std::vector<SourceProblem>& problems);
+
+} // namespace authoring

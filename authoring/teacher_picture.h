@@ -1,0 +1,21 @@
+#pragma once
+
+// A picture a teacher names in a question ("图片：tree.jpg"): PNG, JPEG, BMP or GIF.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace authoring {
+
+struct TeacherPicture {
+    QImage image;
+    QString problem; // why it cannot be used; empty when the image is good
+};
+
+// Decodes the bytes of the file `name` by what they hold, not by the name's
+// ending: PNG with the program's own decoder, the others with Qt's readers;
+// a GIF gives its first frame.
+TeacherPicture decodeTeacherPicture(const QByteArray& bytes, const QString& name);
+
+} // namespace authoring

@@ -1,0 +1,123 @@
+#include "commands.h"
+#include "console.h"
+#include "json_output.h"
+#include "source_rendering.h"
+#include "tool_error.h"
+
+#include "readable_text.h"
+#include "source_lines.h"
+#include "source_reading.h"
+#include "source_render.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <climits>
+
+namespace bank {
+
+namespace {
+
+QJsonArray optionsJson(const authoring::SourceQuestion& q) {
+    QJsonArray options;
+    for (int i = 0; i < q.options.size(); ++i)
+        options.append(authoring::readableOption(q, i));
+    return options;
+}
+
+QByteArray questionsJson(const std::vector<authoring::SourceQuestion>& questions) {
+    std::vector<OrderedObject> array;
+    for (const authoring::SourceQuestion& q : questions)
+        array.push_back({{QStringLiteral("number"), q.number},
+                         {QStringLiteral("line"), q.line},
+                         {QStringLiteral("stem"), authoring::readableStem(q)},
+                         {QStringLiteral("options"), optionsJson(q)},
+                         {QStringLiteral("answer"), q.answer}});
+    return toJson(array);
+}
+
+QString skippedText(const authoring::SkippedLine& skipped) {
+    return QStringLiteral("第 %1 行：%2").arg(skipped.line).arg(skipped.text);
+}
+
+// Questions and skipped lines in source order, as a teacher reads them.
+void printListing(const authoring::ReadSource& read) {
+    const authoring::ParsedSource& parsed = read.parsed;
+    size_t skipped = 0;
+    auto printSkippedBefore = [&](int line) {
+        for (; skipped < parsed.skipped.size() && parsed.skipped[skipped].line < line; ++skipped)
+            printOut(QStringLiteral("（跳过）") + skippedText(parsed.skipped[skipped]));
+    };
+    for (const authoring::SourceQuestion& q : parsed.questions) {
+        printSkippedBefore(q.line);
+        printOut(QStringLiteral("第 %1 题（第 %2 行）").arg(q.number).arg(q.line));
+        const QStringList stem = authoring::readableStem(q).split(QLatin1Char('\n'));
+        for (int i = 0; i < stem.size(); ++i)
+            printOut((i == 0 ? QStringLiteral("  题干：") : QStringLiteral("        ")) +
+                     stem.at(i));
+        for (int i = 0; i < q.options.size(); ++i)
+            printOut(QStringLiteral("  %1. %2")
+                         .arg(authoring::optionLetter(i), authoring::readableOption(q, i)));
+        printOut(QStringLiteral("  答案：%1")
+                     .arg(q.answer.isEmpty() ? QStringLiteral("（没有）") : q.answer));
+        printOut(QString());
+    }
+    printSkippedBefore(INT_MAX);
+    printOut(QStringLiteral("共 %1 道题，跳过 %2 行。")
+                 .arg(parsed.questions.size())
+                 .arg(parsed.skipped.size()));
+}
+
+int runParse(const ParsedArguments& args) {
+    const QString source = args.positional.at(0);
+    authoring::ReadSource read = authoring::readSourceFile(source, formatOption(args));
+    const bool json = args.has(QStringLiteral("--json"));
+    if (json) {
+        writeOut(questionsJson(read.parsed.questions));
+        for (const authoring::SkippedLine& skipped : read.parsed.skipped)
+            printErr(QStringLiteral("跳过") + skippedText(skipped));
+    } else {
+        if (read.format)
+            printOut(QStringLiteral("题目文件格式：%1（%2）。")
+                         .arg(authoring::formatTitle(*read.format),
+                              read.formatRecognised ? QStringLiteral("按内容识别")
+                                                    : QStringLiteral("由 --format 指定")));
+        if (!read.parsed.questions.empty() || !read.parsed.skipped.empty())
+            printListing(read);
+    }
+    for (const QString& warning : read.warnings)
+        printErr(warning);
+    authoring::sortProblems(read.parsed.problems);
+    for (const authoring::SourceProblem& problem : read.parsed.problems)
+        printErr(authoring::describeProblem(problem));
+    if (!read.parsed.problems.empty())
+        throw ToolError(QStringLiteral("%1 里有 %2 个问题。")
+                            .arg(QDir::toNativeSeparators(source))
+                            .arg(read.parsed.problems.size()));
+    return ExitOk;
+}
+
+} // namespace
+
+Command parseCommand() {
+    Command c;
+    c.name = QStringLiteral("parse");
+    c.syntax.valueOptions = {QStringLiteral("--format")};
+    c.syntax.flags = {QStringLiteral("--json")};
+    c.syntax.minPositional = c.syntax.maxPositional = 1;
+    c.usage = QStringLiteral("chengxiu-bank parse SOURCE [--format chengxiu|aiken|gift] [--json]");
+    c.help =
+        QStringLiteral("读题目文件 SOURCE，不画图，列出工具读懂的内容：每道题的题号、在文件里\n"
+                       "开始的行、题干（下标和上标尽量写成 Unicode 字符，如 log₂1024、2¹⁰；\n"
+                       "没有对应字符时写成 _(…) 或 ^(…)）、四个选项和答案，以及跳过的行。\n"
+                       "发现的问题各占一行写到标准错误，退出码为 1。\n"
+                       "\n"
+                       "  --json    以 JSON 数组输出，每题一个对象，键为 number、line、stem\n"
+                       "            （各行以 \\n 连接）、options（四个字符串）、answer；\n"
+                       "            跳过的行这时写到标准错误。\n"
+                       "\n") +
+        sourceFormatHelp();
+    c.run = runParse;
+    return c;
+}
+
+} // namespace bank
