@@ -66,7 +66,7 @@ struct CheckedQuestion {
 } // namespace
 
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
-                            std::optional<SourceFormat> format) {
+                            std::optional<SourceFormat> format, const RenderProgress& progress) {
     RenderedSource out;
     const SourceText text = decodeSource(bytes);
     out.problems = text.problems;
@@ -115,6 +115,8 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
         const QImage image = drawQuestion(c.layout, c.teacherPicture);
         out.questions.push_back({q.number, q.line, q.answer, encodePng(image)});
         proof.add(q.number, q.answer, image);
+        if (progress)
+            progress(int(out.questions.size()), int(checked.size()));
     }
     out.proofPages = proof.finish();
 
@@ -129,7 +131,8 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     return out;
 }
 
-RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format) {
+RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format,
+                                const RenderProgress& progress) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         RenderedSource out;
@@ -137,7 +140,7 @@ RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat>
         out.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return renderSource(file.readAll(), QFileInfo(path).absolutePath(), format);
+    return renderSource(file.readAll(), QFileInfo(path).absolutePath(), format, progress);
 }
 
 QString describeProblem(const SourceProblem& p) {

@@ -15,7 +15,7 @@ namespace {
 const char* const kGroup = "bank";
 const char* const kKey = "DatabasePassword";
 
-QString decode(const QByteArray& bytes) {
+QString decodeText(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE"))
         return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
     if (bytes.startsWith("\xFE\xFF"))
@@ -67,7 +67,7 @@ QString settingsFileIn(const QString& folder) {
 
 QString databasePasswordIn(const QByteArray& settingsBytes, const QString& settingsFile) {
     bool inGroup = false;
-    for (const QString& rawLine : linesOf(decode(settingsBytes))) {
+    for (const QString& rawLine : linesOf(decodeText(settingsBytes))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || isComment(line))
             continue;
@@ -82,6 +82,27 @@ QString databasePasswordIn(const QByteArray& settingsBytes, const QString& setti
     throw PasswordSettingMissing(
         QStringLiteral("设置文件 %1 中没有数据库密码设置（[%2] 组中的 %3）。")
             .arg(settingsFile, QLatin1String(kGroup), QLatin1String(kKey)));
+}
+
+QString settingsText(const QByteArray& settingsBytes) {
+    return decodeText(settingsBytes);
+}
+
+bool looksLikeSettingsFile(const QByteArray& bytes) {
+    for (const QString& line : linesOf(decodeText(bytes))) {
+        if (groupName(line.trimmed()))
+            return true;
+    }
+    return false;
+}
+
+QByteArray settingsFileBytes(const QString& password) {
+    // Blanks at the ends or a leading quote would be lost unless quoted.
+    const bool quoted = password != password.trimmed() || password.startsWith(QLatin1Char('"'));
+    const QString value = quoted ? QLatin1Char('"') + password + QLatin1Char('"') : password;
+    return QStringLiteral("[%1]\r\n%2=%3\r\n")
+        .arg(QLatin1String(kGroup), QLatin1String(kKey), value)
+        .toUtf8();
 }
 
 QString readDatabasePassword(const QString& settingsFile) {
