@@ -25,8 +25,9 @@ double runMs(const QString& program, const QStringList& arguments, const QString
     process.start(program, arguments);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        throw std::runtime_error(
-            QStringLiteral("%1 %2 failed").arg(program, arguments.join(QLatin1Char(' '))).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 %2 failed")
+                                     .arg(program, arguments.join(QLatin1Char(' ')))
+                                     .toStdString());
     return double(monotonicNs() - start) / 1e6;
 }
 
@@ -43,10 +44,12 @@ QString ratioText(double ratio) {
 
 } // namespace
 
-void measureTool(const BenchBank& bank, const QString& cacheFolder, int repeats, ResultTable& table) {
+void measureTool(const BenchBank& bank, const QString& cacheFolder, int repeats,
+                 ResultTable& table) {
     const QString mdbExport = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
     if (mdbExport.isEmpty()) {
-        say(QStringLiteral("  mdb-export (mdbtools) not installed: the tool's figures are left out"));
+        say(QStringLiteral(
+            "  mdb-export (mdbtools) not installed: the tool's figures are left out"));
         return;
     }
     const QString tool = QStringLiteral(CHENGXIU_BANK_TOOL);
@@ -65,19 +68,26 @@ void measureTool(const BenchBank& bank, const QString& cacheFolder, int repeats,
         syncFile(rawFile);
         rawWrite.push_back(double(monotonicNs() - start) / 1e6);
         QFile::remove(rawFile);
-        list.push_back(runMs(tool, {QStringLiteral("list"), bank.path, QStringLiteral("--json")}, QString()));
+        list.push_back(
+            runMs(tool, {QStringLiteral("list"), bank.path, QStringLiteral("--json")}, QString()));
         QDir(exportDir).removeRecursively();
-        exported.push_back(runMs(tool, {QStringLiteral("export"), bank.path, exportDir}, QString()));
+        exported.push_back(
+            runMs(tool, {QStringLiteral("export"), bank.path, exportDir}, QString()));
         QDir(exportDir).removeRecursively();
         check.push_back(runMs(tool, {QStringLiteral("check"), bank.path}, QString()));
     }
     const double readFloor = median(rawRead);
     const double writeFloor = median(rawWrite);
-    const QString readText = formatMs(readFloor) + QStringLiteral(" mdb-export -b raw %1 > /dev/null").arg(pictures);
+    const QString readText =
+        formatMs(readFloor) + QStringLiteral(" mdb-export -b raw %1 > /dev/null").arg(pictures);
     const QString writeText =
-        formatMs(writeFloor) + QStringLiteral(" mdb-export -b raw %1 into one file, synced").arg(pictures);
-    const QString size = QStringLiteral("%1 questions (%2)").arg(bank.questions).arg(formatBytes(bank.fileBytes));
-    auto within = [](double ratio) { return ratio <= 2.0 ? QStringLiteral("yes") : QStringLiteral("no"); };
+        formatMs(writeFloor) +
+        QStringLiteral(" mdb-export -b raw %1 into one file, synced").arg(pictures);
+    const QString size =
+        QStringLiteral("%1 questions (%2)").arg(bank.questions).arg(formatBytes(bank.fileBytes));
+    auto within = [](double ratio) {
+        return ratio <= 2.0 ? QStringLiteral("yes") : QStringLiteral("no");
+    };
     const double listMs = median(list);
     const double exportMs = median(exported);
     const double checkMs = median(check);

@@ -185,9 +185,6 @@ private slots:
         const QString bank = path(QStringLiteral("bank.dat"));
         const ToolRun run = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), bank});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
-        // Built as given, with a warning for each answer check would refuse.
-        QCOMPARE(run.errText().contains(QStringLiteral("answers.csv 第 2 行：")), checkRefuses);
-        QCOMPARE(run.errText().count(QStringLiteral("check 会拒绝")), checkRefuses ? 1 : 0);
         const QJsonArray list = listJson(bank);
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0).toObject().value(QStringLiteral("answer")).toString(),

@@ -28,7 +28,8 @@ QStringList entriesOf(const QString& dir) {
 
 QProcessEnvironment consoleOwned(bool own) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CHENGXIU_BANK_OWN_CONSOLE"), own ? QStringLiteral("1") : QStringLiteral("0"));
+    env.insert(QStringLiteral("CHENGXIU_BANK_OWN_CONSOLE"),
+               own ? QStringLiteral("1") : QStringLiteral("0"));
     return env;
 }
 
@@ -53,23 +54,27 @@ private slots:
         ToolRun run = runToolWith({source}, consoleOwned(false));
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
         const QString folder = path(QStringLiteral("第三单元-题库"));
-        QCOMPARE(entriesOf(folder), (QStringList{QStringLiteral("data.dat"), QStringLiteral("data.ini"),
-                                                 QStringLiteral("proof.png")}));
+        QCOMPARE(entriesOf(folder),
+                 (QStringList{QStringLiteral("data.dat"), QStringLiteral("data.ini"),
+                              QStringLiteral("proof.png")}));
         QCOMPARE(entriesOf(temp_->path()),
                  (QStringList{QStringLiteral("第三单元-题库"), QStringLiteral("第三单元.txt")}));
-        QVERIFY2(run.outText().contains(QDir::toNativeSeparators(folder)), qPrintable(run.outText()));
+        QVERIFY2(run.outText().contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(run.outText()));
         QVERIFY(run.outText().contains(QStringLiteral("21 道题")));
         QVERIFY(!run.outText().contains(QStringLiteral("按任意键")));
 
         // The program opens the pair as it is, and check passes it.
         const QByteArray ini = readFile(QDir(folder).filePath(QStringLiteral("data.ini")));
-        QVERIFY(ini.endsWith("\r\n") && !ini.contains("\n\n") && ini.count('\n') == ini.count("\r\n"));
-        const QString password = questionbank::readDatabasePassword(
-            questionbank::settingsFileIn(folder));
+        QVERIFY(ini.endsWith("\r\n") && !ini.contains("\n\n") &&
+                ini.count('\n') == ini.count("\r\n"));
+        const QString password =
+            questionbank::readDatabasePassword(questionbank::settingsFileIn(folder));
         QCOMPARE(password.size(), 10);
         QVERIFY(!run.out.contains(password.toLatin1()) && !run.err.contains(password.toLatin1()));
-        QVERIFY(questionbank::openBank(questionbank::bankFileIn(folder + QLatin1Char('/')), password)
-                    ->connected());
+        QVERIFY(
+            questionbank::openBank(questionbank::bankFileIn(folder + QLatin1Char('/')), password)
+                ->connected());
         const ToolRun check =
             runTool({QStringLiteral("check"), QDir(folder).filePath(QStringLiteral("data.dat"))});
         QVERIFY2(check.exitCode == 0, qPrintable(check.outText() + check.errText()));
@@ -95,7 +100,8 @@ private slots:
         const ToolRun run = runToolWith({source}, consoleOwned(false));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errText().contains(QStringLiteral("第 3 题")), qPrintable(run.errText()));
-        QVERIFY2(run.errText().contains(QStringLiteral("什么也没有写出")), qPrintable(run.errText()));
+        QVERIFY2(run.errText().contains(QStringLiteral("什么也没有写出")),
+                 qPrintable(run.errText()));
         QCOMPARE(entriesOf(temp_->path()), QStringList{QStringLiteral("bad.txt")});
     }
 

@@ -52,7 +52,8 @@ private slots:
         inside[png.size() / 2] = char(inside[png.size() / 2] ^ 0x55);
         QTest::newRow("damaged inside") << inside << "png" << false;
         QTest::newRow("cut short") << png.left(png.size() - 5) << "invalid" << false;
-        QTest::newRow("bytes after the end") << png + "x" << "invalid" << false;
+        QTest::newRow("bytes after the end") << png + "x"
+                                             << "invalid" << false;
         QTest::newRow("bytes before the signature") << "x" + png << "invalid" << false;
         QTest::newRow("IHDR of the wrong length")
             << patched(png, kIhdrLength, bigEndian(12)) << "invalid" << false;
@@ -74,9 +75,11 @@ private slots:
         QFETCH(bool, decodes);
         const QString bank = path(QStringLiteral("data.dat"));
         std::vector<FixtureQuestion> questions = goodQuestions(20);
-        questions.push_back({21, jet::Value::bytes(picture), jet::Value::text(QStringLiteral("B"))});
-        makeBank(bank, {questionTable(questions), versionTable(jet::Value::text(QStringLiteral("初级组")),
-                                                               jet::Value::text(QStringLiteral("1"))),
+        questions.push_back(
+            {21, jet::Value::bytes(picture), jet::Value::text(QStringLiteral("B"))});
+        makeBank(bank, {questionTable(questions),
+                        versionTable(jet::Value::text(QStringLiteral("初级组")),
+                                     jet::Value::text(QStringLiteral("1"))),
                         progressTable({{1, jet::Value::integer(1)}})});
 
         const ToolRun list = runTool({QStringLiteral("list"), bank, QStringLiteral("--json")});

@@ -51,8 +51,10 @@ private slots:
     void shownOnATerminalOnly_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("label");
-        QTest::newRow("render") << "render" << "正在画题";
-        QTest::newRow("build from a folder") << "build" << "正在读取图片";
+        QTest::newRow("render") << "render"
+                                << "正在画题";
+        QTest::newRow("build from a folder") << "build"
+                                             << "正在读取图片";
     }
     void shownOnATerminalOnly() {
         QFETCH(QString, command);
@@ -84,8 +86,9 @@ private slots:
         // Far fewer updates than questions: once a percent.
         QVERIFY2(shown.count(label) <= 101, qPrintable(QString::number(shown.count(label))));
         // Cleared before the closing sentence, which starts its own line.
-        const int closing = shown.indexOf(command == QLatin1String("render") ? QStringLiteral("已画出")
-                                                                          : QStringLiteral("已生成"));
+        const int closing =
+            shown.indexOf(command == QLatin1String("render") ? QStringLiteral("已画出")
+                                                             : QStringLiteral("已生成"));
         QVERIFY(closing > 0);
         QVERIFY2(shown.lastIndexOf(QLatin1Char('\r'), closing) > shown.lastIndexOf(label, closing),
                  qPrintable(shown));

@@ -32,22 +32,22 @@ namespace {
 class StagingFolder {
 public:
     explicit StagingFolder(const QString& finalPath)
-        : finalPath_(finalPath),
-          dir_(QFileInfo(finalPath).absolutePath() + QStringLiteral("/.") +
-               QFileInfo(finalPath).fileName() + QStringLiteral(".XXXXXX")) {
+        : finalPath_(finalPath), dir_(QFileInfo(finalPath).absolutePath() + QStringLiteral("/.") +
+                                      QFileInfo(finalPath).fileName() + QStringLiteral(".XXXXXX")) {
         if (!dir_.isValid())
-            throw ToolError(QStringLiteral("无法在文件夹 %1 中建立新文件夹。")
-                                .arg(QDir::toNativeSeparators(QFileInfo(finalPath).absolutePath())));
+            throw ToolError(
+                QStringLiteral("无法在文件夹 %1 中建立新文件夹。")
+                    .arg(QDir::toNativeSeparators(QFileInfo(finalPath).absolutePath())));
     }
     QString filePath(const QString& name) const { return dir_.filePath(name); }
     void moveIntoPlace() {
         // A temporary folder is the owner's alone; the results are not.
-        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner |
-                                               QFile::ExeOwner | QFile::ReadGroup |
-                                               QFile::ExeGroup | QFile::ReadOther |
-                                               QFile::ExeOther);
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::ExeOther);
         if (!QDir().rename(dir_.path(), finalPath_))
-            throw ToolError(QStringLiteral("无法建立文件夹 %1。").arg(QDir::toNativeSeparators(finalPath_)));
+            throw ToolError(
+                QStringLiteral("无法建立文件夹 %1。").arg(QDir::toNativeSeparators(finalPath_)));
         dir_.setAutoRemove(false);
     }
 
@@ -57,10 +57,11 @@ private:
 };
 
 QStringList madeReport(const QString& folder, const BuildResult& built, int proofPages) {
-    const QString proofs = proofPages > 1 ? QStringLiteral("%1 … %2")
-                                                .arg(authoring::proofFileName(1, proofPages),
-                                                     authoring::proofFileName(proofPages, proofPages))
-                                          : authoring::proofFileName(1, proofPages);
+    const QString proofs =
+        proofPages > 1
+            ? QStringLiteral("%1 … %2").arg(authoring::proofFileName(1, proofPages),
+                                            authoring::proofFileName(proofPages, proofPages))
+            : authoring::proofFileName(1, proofPages);
     return {
         QStringLiteral("已建立文件夹 %1，里面有：").arg(QDir::toNativeSeparators(folder)),
         QStringLiteral("  data.dat   题库，%1 道题，有数据库密码").arg(built.questions),
@@ -101,8 +102,8 @@ int makeBankBeside(const QString& sourcePath) {
 
 QString newFolderBeside(const QString& sourcePath) {
     const QFileInfo source(sourcePath);
-    const QString stem = source.absoluteDir().filePath(source.completeBaseName() +
-                                                       QStringLiteral("-题库"));
+    const QString stem =
+        source.absoluteDir().filePath(source.completeBaseName() + QStringLiteral("-题库"));
     QString candidate = stem;
     for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = stem + QStringLiteral(" (%1)").arg(n);

@@ -44,8 +44,7 @@ int columnsOf(const QString& text) {
 } // namespace
 
 ProgressLine::ProgressLine(const QString& label, int total)
-    : label_(label), total_(total),
-      active_(total >= kMinimumTotal && errorOutputIsTerminal()) {}
+    : label_(label), total_(total), active_(total >= kMinimumTotal && errorOutputIsTerminal()) {}
 
 ProgressLine::~ProgressLine() {
     if (active_ && shownWidth_ > 0)
@@ -60,7 +59,8 @@ void ProgressLine::show(int done) {
     if (percent == shownPercent_)
         return;
     shownPercent_ = percent;
-    const QString text = QStringLiteral("%1：%2/%3（%4%）").arg(label_).arg(done).arg(total_).arg(percent);
+    const QString text =
+        QStringLiteral("%1：%2/%3（%4%）").arg(label_).arg(done).arg(total_).arg(percent);
     shownWidth_ = qMax(shownWidth_, columnsOf(text));
     writeToTerminal(QLatin1Char('\r') + text);
 }
