@@ -156,6 +156,14 @@ private slots:
             runTool({QStringLiteral("info"), path(QStringLiteral("out/data.dat"))});
         QVERIFY2(info.exitCode == 0, qPrintable(info.errText()));
 
+        // Into a folder that is not there: the folder is named, nothing made.
+        const ToolRun missing =
+            runTool({QStringLiteral("build"), path(QStringLiteral("source")), QStringLiteral("-o"),
+                     path(QStringLiteral("absent/data.dat"))});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.errText().contains(QStringLiteral("absent 不存在")),
+                 qPrintable(missing.errText()));
+
         // Another bank gets another password.
         QVERIFY(QFile::remove(path(QStringLiteral("out/data.dat"))));
         QVERIFY(QFile::remove(path(QStringLiteral("out/data.ini"))));

@@ -15,8 +15,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments"); // "%1" stands for the temporary folder
         QTest::newRow("render") << QStringList{
             QStringLiteral(CHENGXIU_SOURCE_DIR "/examples/chengxiu.txt"), QStringLiteral("%1/out")};
-        QTest::newRow("render refused") << QStringList{QStringLiteral("%1/missing.txt"),
-                                                        QStringLiteral("%1/out")};
+        QTest::newRow("render refused")
+            << QStringList{QStringLiteral("%1/missing.txt"), QStringLiteral("%1/out")};
     }
     void onlyTheToolSpeaks() {
         QFETCH(QStringList, arguments);
@@ -30,8 +30,8 @@ private slots:
         QVERIFY(run.exitCode == 0 || run.exitCode == 1);
         QVERIFY(!run.errText().isEmpty() || !run.outText().isEmpty());
         // Every line the tool writes is its own, in Chinese.
-        for (const QString& line : (run.outText() + run.errText()).split(QLatin1Char('\n'),
-                                                                       Qt::SkipEmptyParts)) {
+        for (const QString& line :
+             (run.outText() + run.errText()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const bool chinese = std::any_of(line.begin(), line.end(),
                                              [](QChar c) { return c.unicode() >= 0x4e00; });
             QVERIFY2(chinese, qPrintable(line));

@@ -37,9 +37,9 @@ QString overallUsage(const std::vector<Command>& commands) {
         text += QStringLiteral("  ") + c.usage + QLatin1Char('\n');
     text += QStringLiteral("  chengxiu-bank SOURCE\n");
     text += QStringLiteral("\n每个命令都可加 --help 查看说明。数据库密码从不在命令行上给出。\n"
-                           "只给出一个题目文件 SOURCE（在资源管理器里把题目文件拖到 "
-                           "chengxiu-bank.exe 上也一样）时，把题目画成图片，在 SOURCE 旁边新建\n"
-                           "文件夹“SOURCE 名-题库”，放入题库 data.dat（新的数据库密码）、data.ini "
+                           "只给出一个题目文件 SOURCE 时（在资源管理器里把题目文件拖到\n"
+                           "chengxiu-bank.exe 上也是这样），把题目画成图片，在 SOURCE 旁边新建\n"
+                           "文件夹“SOURCE 名-题库”，放入题库 data.dat（新的数据库密码）、data.ini\n"
                            "和校对页。");
     return text;
 }

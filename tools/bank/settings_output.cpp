@@ -25,6 +25,9 @@ bool readsBack(const QByteArray& bytes, const QString& password) {
 
 NewSettingsFile::NewSettingsFile(const QString& bankPath, const QString& password)
     : path_(questionbank::settingsFileIn(QFileInfo(bankPath).absolutePath())) {
+    const QString folder = QFileInfo(bankPath).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw ToolError(QStringLiteral("文件夹 %1 不存在。").arg(folder));
     const QByteArray bytes = questionbank::settingsFileBytes(password);
     if (!readsBack(bytes, password))
         throw ToolError(QStringLiteral("这个数据库密码无法写进 data.ini，程序读不回来；"
