@@ -97,11 +97,8 @@ bool looksLikeSettingsFile(const QByteArray& bytes) {
 }
 
 QByteArray settingsFileBytes(const QString& password) {
-    // Blanks at the ends or a leading quote would be lost unless quoted.
-    const bool quoted = password != password.trimmed() || password.startsWith(QLatin1Char('"'));
-    const QString value = quoted ? QLatin1Char('"') + password + QLatin1Char('"') : password;
     return QStringLiteral("[%1]\r\n%2=%3\r\n")
-        .arg(QLatin1String(kGroup), QLatin1String(kKey), value)
+        .arg(QLatin1String(kGroup), QLatin1String(kKey), password)
         .toUtf8();
 }
 

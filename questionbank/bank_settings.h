@@ -31,9 +31,8 @@ QString settingsText(const QByteArray& settingsBytes);
 bool looksLikeSettingsFile(const QByteArray& bytes);
 
 // A settings file holding the password, with CRLF line ends as Notepad keeps
-// them: "[bank]", then "DatabasePassword=...". A password with blanks at
-// its ends or a leading '"' is written in quotes; one that databasePasswordIn()
-// still cannot read back (a quote inside such a password) has no settings file.
+// them: "[bank]", then "DatabasePassword=...", the value as it stands: for a
+// password of letters and digits, as newDatabasePassword() makes.
 QByteArray settingsFileBytes(const QString& password);
 
 } // namespace questionbank

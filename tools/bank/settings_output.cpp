@@ -30,8 +30,7 @@ NewSettingsFile::NewSettingsFile(const QString& bankPath, const QString& passwor
         throw ToolError(QStringLiteral("文件夹 %1 不存在。").arg(folder));
     const QByteArray bytes = questionbank::settingsFileBytes(password);
     if (!readsBack(bytes, password))
-        throw ToolError(QStringLiteral("这个数据库密码无法写进 data.ini，程序读不回来；"
-                                       "请换一个密码，或自己写好 %1 再生成题库。")
+        throw ToolError(QStringLiteral("这个数据库密码无法写进 %1，没有生成题库。")
                             .arg(QDir::toNativeSeparators(path_)));
     writeWholeFile(path_, bytes);
 }
