@@ -54,7 +54,7 @@ bool hasProblems(const std::vector<SourceProblem>& problems, int number) {
 } // namespace
 
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
-                            std::optional<SourceFormat> format) {
+                            std::optional<SourceFormat> format, const RenderProgress& progress) {
     RenderedSource out;
     ReadSource read = readSource(bytes, format);
     out.format = read.format;
@@ -91,6 +91,8 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
         const QImage image = drawQuestion(c.layout, c.teacherPicture);
         out.questions.push_back({q.number, q.line, q.answer, encodePng(image)});
         proof.add(q.number, q.answer, image);
+        if (progress)
+            progress(int(out.questions.size()), int(checked.size()));
     }
     out.proofPages = proof.finish();
 
@@ -107,7 +109,8 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     return out;
 }
 
-RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format) {
+RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format,
+                                const RenderProgress& progress) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         RenderedSource out;
@@ -115,7 +118,7 @@ RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat>
         out.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return renderSource(file.readAll(), QFileInfo(path).absolutePath(), format);
+    return renderSource(file.readAll(), QFileInfo(path).absolutePath(), format, progress);
 }
 
 QString describeProblem(const SourceProblem& p) {

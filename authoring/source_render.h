@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,14 +37,19 @@ struct RenderedSource {
     bool ok() const { return problems.empty(); }
 };
 
+// Called after each question drawn, with the questions drawn so far and in all.
+using RenderProgress = std::function<void(int drawn, int total)>;
+
 // Renders the source file at `path`; a teacher's picture is named relative to
 // its folder. `format` empty: recognised from the content. Needs a
 // QGuiApplication.
-RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format);
+RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format,
+                                const RenderProgress& progress = {});
 
 // The same for source bytes, with pictures named relative to `baseDir`.
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
-                            std::optional<SourceFormat> format);
+                            std::optional<SourceFormat> format,
+                            const RenderProgress& progress = {});
 
 // "第 3 题（第 17 行）：…", "第 17 行：…", or the text alone.
 QString describeProblem(const SourceProblem& problem);

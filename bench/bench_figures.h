@@ -25,4 +25,9 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs, 
 // chengxiu-bank render command, against encoding as many blank pictures.
 void measureRender(const QString& cacheFolder, int questions, int repeats, ResultTable& table);
 
+// chengxiu-bank list, export and check on `bank` as processes, against
+// mdb-export -b raw of the same table (reading it, and writing it to one file).
+void measureTool(const BenchBank& bank, const QString& cacheFolder, int repeats,
+                 ResultTable& table);
+
 } // namespace bench

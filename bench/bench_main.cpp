@@ -1,6 +1,6 @@
 // chengxiu-bench: measures the program's figures against floors measured in
 // the same run and prints them as a table.
-//   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup|render]
+//   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup|render|tool]
 
 #include "bench_figures.h"
 #include "fonts.h"
@@ -74,6 +74,15 @@ int main(int argc, char* argv[]) {
         if (wanted("query")) {
             bench::say(QStringLiteral("query open ..."));
             bench::measureQueryOpen(banks, repeats, table);
+        }
+        if (wanted("tool")) {
+            bench::say(QStringLiteral("chengxiu-bank list, export, check ..."));
+            bench::measureTool(banks.back(), cache, quick ? 1 : 3, table);
+        }
+        if (only == QLatin1String("tool")) {
+            bench::say(QString());
+            table.print();
+            return 0;
         }
         if (wanted("render")) {
             bench::say(QStringLiteral("render ..."));

@@ -18,7 +18,7 @@ const char* const kKey = "DatabasePassword";
 // As Notepad saves it: UTF-8, UTF-16 with its mark, or the "ANSI" GBK of a
 // Chinese Windows. Damaged text is still read as UTF-8: the password line may
 // be intact.
-QString decode(const QByteArray& bytes) {
+QString decodeText(const QByteArray& bytes) {
     if (const std::optional<rtl::DetectedText> text = rtl::decodeDetected(bytes))
         return text->text;
     return QString::fromUtf8(bytes);
@@ -66,7 +66,7 @@ QString settingsFileIn(const QString& folder) {
 
 QString databasePasswordIn(const QByteArray& settingsBytes, const QString& settingsFile) {
     bool inGroup = false;
-    for (const QString& rawLine : linesOf(decode(settingsBytes))) {
+    for (const QString& rawLine : linesOf(decodeText(settingsBytes))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || isComment(line))
             continue;
@@ -81,6 +81,24 @@ QString databasePasswordIn(const QByteArray& settingsBytes, const QString& setti
     throw PasswordSettingMissing(
         QStringLiteral("设置文件 %1 中没有数据库密码设置（[%2] 组中的 %3）。")
             .arg(settingsFile, QLatin1String(kGroup), QLatin1String(kKey)));
+}
+
+QString settingsText(const QByteArray& settingsBytes) {
+    return decodeText(settingsBytes);
+}
+
+bool looksLikeSettingsFile(const QByteArray& bytes) {
+    for (const QString& line : linesOf(decodeText(bytes))) {
+        if (groupName(line.trimmed()))
+            return true;
+    }
+    return false;
+}
+
+QByteArray settingsFileBytes(const QString& password) {
+    return QStringLiteral("[%1]\r\n%2=%3\r\n")
+        .arg(QLatin1String(kGroup), QLatin1String(kKey), password)
+        .toUtf8();
 }
 
 QString readDatabasePassword(const QString& settingsFile) {

@@ -23,4 +23,16 @@ QString readDatabasePassword(const QString& settingsFile);
 // part of the value. Throws PasswordSettingMissing.
 QString databasePasswordIn(const QByteArray& settingsBytes, const QString& settingsFile);
 
+// The text of a settings file: the decoding databasePasswordIn() uses.
+QString settingsText(const QByteArray& settingsBytes);
+
+// Whether the bytes are a settings file rather than a bare password: one of
+// their lines is a group heading such as "[bank]".
+bool looksLikeSettingsFile(const QByteArray& bytes);
+
+// A settings file holding the password, with CRLF line ends as Notepad keeps
+// them: "[bank]", then "DatabasePassword=...", the value as it stands: for a
+// password of letters and digits, as newDatabasePassword() makes.
+QByteArray settingsFileBytes(const QString& password);
+
 } // namespace questionbank

@@ -2,6 +2,8 @@
 
 #include "bank_errors.h"
 
+#include <QRandomGenerator>
+
 namespace questionbank {
 
 namespace {
@@ -36,6 +38,17 @@ void requireUsablePassword(const QString& password) {
     case PasswordProblem::Semicolon:
         throw UnusablePassword(QStringLiteral("数据库密码中不能有分号 (;)。"));
     }
+}
+
+QString newDatabasePassword() {
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr quint32 kAlphabetSize = sizeof kAlphabet - 1;
+    QString password;
+    password.reserve(kNewPasswordLength);
+    QRandomGenerator* const random = QRandomGenerator::system();
+    for (int i = 0; i < kNewPasswordLength; ++i)
+        password += QLatin1Char(kAlphabet[random->bounded(kAlphabetSize)]);
+    return password;
 }
 
 } // namespace questionbank

@@ -11,6 +11,10 @@ enum class PasswordProblem { None, TooLong, ControlCharacter, Semicolon };
 
 constexpr int kMaxPasswordLength = 20;
 
+// A password made for a new bank: ten lowercase letters and digits, the
+// form the program's own setting has, so a teacher can read and type it.
+constexpr int kNewPasswordLength = 10;
+
 // The one rule for a usable password, for the tool building a bank and the
 // program connecting to one alike. The empty password (no password) is usable.
 PasswordProblem passwordProblem(const QString& password);
@@ -18,5 +22,9 @@ PasswordProblem passwordProblem(const QString& password);
 // Throws UnusablePassword with a sentence naming the problem (never the
 // password) when the password breaks the rule.
 void requireUsablePassword(const QString& password);
+
+// A new password of kNewPasswordLength characters from 'a'-'z' and '0'-'9',
+// drawn from the system's cryptographic random source.
+QString newDatabasePassword();
 
 } // namespace questionbank

@@ -3,7 +3,8 @@
 # (or the folder given as $1) and prints the performance figures, each
 # against a floor measured in the same run. The question banks the
 # benchmarks use are made on the first run and kept in BUILD/bench-banks/.
-# Extra arguments after the folder go to chengxiu-bench (e.g. --quick).
+# Extra arguments after the folder go to chengxiu-bench (e.g. --quick, or
+# --only tool for chengxiu-bank list, export and check beside mdb-export).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

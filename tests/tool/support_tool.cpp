@@ -16,11 +16,23 @@ namespace {
 QByteArray allOutput;
 }
 
+QString toolPath() {
+    return QStringLiteral(CHENGXIU_BINARY_DIR "/tools/bank/chengxiu-bank");
+}
+
 ToolRun runTool(const QStringList& arguments) {
+    return runToolWith(arguments, QProcessEnvironment::systemEnvironment());
+}
+
+ToolRun runToolWith(const QStringList& arguments, const QProcessEnvironment& environment,
+                    const QByteArray& input) {
     QProcess process;
-    process.setProgram(QStringLiteral(CHENGXIU_BINARY_DIR "/tools/bank/chengxiu-bank"));
+    process.setProgram(toolPath());
     process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
     process.start();
+    process.write(input);
+    process.closeWriteChannel();
     ToolRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();

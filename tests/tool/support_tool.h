@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,8 +27,14 @@ struct ToolRun {
     }
 };
 
-// Runs the built chengxiu-bank; every output is also kept for passwordPrinted().
+QString toolPath(); // the built chengxiu-bank
+
+// Runs the built chengxiu-bank with its input closed; every output is also
+// kept for passwordPrinted().
 ToolRun runTool(const QStringList& arguments);
+// The same in the given environment, with `input` as its input.
+ToolRun runToolWith(const QStringList& arguments, const QProcessEnvironment& environment,
+                    const QByteArray& input = QByteArray());
 
 // Whether any output of any run so far held the fixture password.
 bool passwordPrinted();

@@ -115,24 +115,29 @@ private slots:
     void answersKeptExactly_data() {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QJsonValue>("stored");
-        QTest::newRow("letter") << QByteArray("A") << QJsonValue(QStringLiteral("A"));
-        QTest::newRow("lower case") << QByteArray("b") << QJsonValue(QStringLiteral("b"));
-        QTest::newRow("blank in front") << QByteArray(" C") << QJsonValue(QStringLiteral(" C"));
+        QTest::addColumn<bool>("checkRefuses"); // build warns, naming the line
+        QTest::newRow("letter") << QByteArray("A") << QJsonValue(QStringLiteral("A")) << false;
+        QTest::newRow("lower case") << QByteArray("b") << QJsonValue(QStringLiteral("b")) << true;
+        QTest::newRow("blank in front")
+            << QByteArray(" C") << QJsonValue(QStringLiteral(" C")) << true;
         QTest::newRow("quoted blank after")
-            << QByteArray("\"D \"") << QJsonValue(QStringLiteral("D "));
-        QTest::newRow("empty unquoted is Null") << QByteArray("") << QJsonValue(QJsonValue::Null);
+            << QByteArray("\"D \"") << QJsonValue(QStringLiteral("D ")) << true;
+        QTest::newRow("empty unquoted is Null")
+            << QByteArray("") << QJsonValue(QJsonValue::Null) << true;
         QTest::newRow("empty quoted is empty text")
-            << QByteArray("\"\"") << QJsonValue(QString(""));
-        QTest::newRow("comma") << QByteArray("\"A,B\"") << QJsonValue(QStringLiteral("A,B"));
+            << QByteArray("\"\"") << QJsonValue(QString("")) << true;
+        QTest::newRow("comma") << QByteArray("\"A,B\"") << QJsonValue(QStringLiteral("A,B"))
+                               << true;
         QTest::newRow("quotes") << QByteArray("\"say \"\"B\"\"\"")
-                                << QJsonValue(QStringLiteral("say \"B\""));
+                                << QJsonValue(QStringLiteral("say \"B\"")) << true;
         QTest::newRow("line break")
-            << QByteArray("\"A\r\nB\"") << QJsonValue(QStringLiteral("A\r\nB"));
-        QTest::newRow("chinese") << QByteArray("甲") << QJsonValue(QStringLiteral("甲"));
+            << QByteArray("\"A\r\nB\"") << QJsonValue(QStringLiteral("A\r\nB")) << true;
+        QTest::newRow("chinese") << QByteArray("甲") << QJsonValue(QStringLiteral("甲")) << true;
     }
     void answersKeptExactly() {
         QFETCH(QByteArray, field);
         QFETCH(QJsonValue, stored);
+        QFETCH(bool, checkRefuses);
         const QString source = path(QStringLiteral("source"));
         QDir().mkpath(source);
         writeFile(QDir(source).filePath(QStringLiteral("q.png")), pngBytes(10, 10));
@@ -141,6 +146,9 @@ private slots:
         const QString bank = path(QStringLiteral("bank.dat"));
         const ToolRun run = runTool({QStringLiteral("build"), source, QStringLiteral("-o"), bank});
         QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        // Built as given, with a warning for each answer check would refuse.
+        QCOMPARE(run.errText().contains(QStringLiteral("answers.csv 第 2 行：")), checkRefuses);
+        QCOMPARE(run.errText().count(QStringLiteral("check 会拒绝")), checkRefuses ? 1 : 0);
         const QJsonArray list = listJson(bank);
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0).toObject().value(QStringLiteral("answer")), stored);
@@ -265,7 +273,8 @@ private slots:
                        QStringLiteral("--force")});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(listJson(bank).size(), 3);
-        QCOMPARE(entriesOf(temp_->path()).size(), 2); // source and data.dat, no leftovers
+        // source, data.dat and the data.ini holding its new password; no leftovers
+        QCOMPARE(entriesOf(temp_->path()).size(), 3);
 
         QDir().mkpath(path(QStringLiteral("folder.dat")));
         run = runTool({QStringLiteral("build"), source, QStringLiteral("-o"),

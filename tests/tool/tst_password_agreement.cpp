@@ -1,6 +1,7 @@
 // The bank tool and the program agree on the database password: every
 // password "build" accepts, the program connects with; one the program could
-// not use, "build" refuses without leaving a file. Both read data.ini alike.
+// not use, "build" refuses without leaving a file. Both read data.ini alike,
+// and a bank built where there is no data.ini comes with one that opens it.
 
 #include "support_tool.h"
 
@@ -10,6 +11,7 @@
 #include "testbanks/test_banks.h"
 #include "text_decoding.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,6 +31,29 @@ private:
         return runTool({QStringLiteral("build"), path(QStringLiteral("source")),
                         QStringLiteral("-o"), path(QStringLiteral("out/data.dat")),
                         QStringLiteral("--password-file"), path(QStringLiteral("password.txt"))});
+    }
+
+    QStringList entriesOfOut() const {
+        return QDir(path(QStringLiteral("out")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // Builds out/data.dat from a small question folder with the given options.
+    ToolRun buildWith(const QStringList& options) {
+        writeQuestionFolder(path(QStringLiteral("source")), 3);
+        QDir().mkpath(path(QStringLiteral("out")));
+        return runTool(QStringList{QStringLiteral("build"), path(QStringLiteral("source")),
+                                   QStringLiteral("-o"), path(QStringLiteral("out/data.dat"))} +
+                       options);
+    }
+
+    // Whether the program, given this password, connects to out/data.dat.
+    static bool programConnects(const QString& folder, const QString& password) {
+        try {
+            return questionbank::openBank(questionbank::bankFileIn(folder), password)->connected();
+        } catch (const std::exception&) {
+            return false;
+        }
     }
 
 private slots:
@@ -102,6 +127,117 @@ private slots:
                 runTool({QString::fromLatin1(command), path(QStringLiteral("out/data.dat"))});
             QVERIFY2(run.exitCode == 0, qPrintable(command + (": " + run.errText())));
         }
+    }
+
+    // Without a password file and without data.ini the bank gets a new
+    // password, and data.ini beside it that the program reads as it stands.
+    void newPasswordComesWithItsSettingsFile() {
+        const ToolRun run = buildWith({});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QCOMPARE(entriesOfOut(),
+                 (QStringList{QStringLiteral("data.dat"), QStringLiteral("data.ini")}));
+        const QByteArray ini = readFile(path(QStringLiteral("out/data.ini")));
+        static const QRegularExpression form(
+            QStringLiteral("^\\[bank\\]\r\nDatabasePassword=([a-z0-9]{10})\r\n$"));
+        const QRegularExpressionMatch match = form.match(QString::fromLatin1(ini));
+        QVERIFY2(match.hasMatch(), ini.constData());
+        const QString password = match.captured(1);
+        QVERIFY2(!run.out.contains(password.toLatin1()) && !run.err.contains(password.toLatin1()),
+                 "the new password was printed");
+        QVERIFY2(run.outText().contains(QStringLiteral("data.ini")), qPrintable(run.outText()));
+
+        const QString folder = path(QStringLiteral("out/"));
+        QCOMPARE(questionbank::readDatabasePassword(questionbank::settingsFileIn(folder)),
+                 password);
+        QVERIFY(programConnects(folder, password));
+        QVERIFY(!programConnects(folder, QString()));
+        const ToolRun info =
+            runTool({QStringLiteral("info"), path(QStringLiteral("out/data.dat"))});
+        QVERIFY2(info.exitCode == 0, qPrintable(info.errText()));
+
+        // Into a folder that is not there: the folder is named, nothing made.
+        const ToolRun missing =
+            runTool({QStringLiteral("build"), path(QStringLiteral("source")), QStringLiteral("-o"),
+                     path(QStringLiteral("absent/data.dat"))});
+        QCOMPARE(missing.exitCode, 1);
+        QVERIFY2(missing.errText().contains(QStringLiteral("absent 不存在")),
+                 qPrintable(missing.errText()));
+
+        // Another bank gets another password.
+        QVERIFY(QFile::remove(path(QStringLiteral("out/data.dat"))));
+        QVERIFY(QFile::remove(path(QStringLiteral("out/data.ini"))));
+        QCOMPARE(buildWith({}).exitCode, 0);
+        QVERIFY(readFile(path(QStringLiteral("out/data.ini"))) != ini);
+    }
+
+    // data.ini already beside the bank gives the password and is left alone.
+    void settingsFileBesideIsKept() {
+        QDir().mkpath(path(QStringLiteral("out")));
+        const QByteArray ini = "; ours\r\n[bank]\r\nDatabasePassword=k3v9q2m7za\r\n";
+        writeFile(path(QStringLiteral("out/data.ini")), ini);
+        QCOMPARE(buildWith({}).exitCode, 0);
+        QCOMPARE(readFile(path(QStringLiteral("out/data.ini"))), ini);
+        QVERIFY(programConnects(path(QStringLiteral("out/")), QStringLiteral("k3v9q2m7za")));
+    }
+
+    void noPasswordOnlyWhenAsked() {
+        const ToolRun run = buildWith({QStringLiteral("--no-password")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QCOMPARE(entriesOfOut(), QStringList{QStringLiteral("data.dat")});
+        QVERIFY(programConnects(path(QStringLiteral("out/")), QString()));
+        QVERIFY2(run.outText().contains(QStringLiteral("没有数据库密码")),
+                 qPrintable(run.outText()));
+
+        writeFile(path(QStringLiteral("password.txt")), "q7k2m9x4ta\n");
+        const ToolRun both =
+            buildWith({QStringLiteral("--no-password"), QStringLiteral("--force"),
+                       QStringLiteral("--password-file"), path(QStringLiteral("password.txt"))});
+        QCOMPARE(both.exitCode, 2);
+    }
+
+    // --password-file takes a data.ini as well as a file holding the password
+    // alone; either way no data.ini is written beside the bank.
+    void passwordFileForms_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("password"); // empty: refused
+        QTest::newRow("password alone") << QByteArray("q7k2m9x4ta\r\n") << "q7k2m9x4ta";
+        QTest::newRow("password alone, UTF-8 with BOM")
+            << QByteArray("\xEF\xBB\xBFq7k2m9x4ta") << "q7k2m9x4ta";
+        QTest::newRow("password alone with = in it") << QByteArray("a=b\n") << "a=b";
+        QTest::newRow("data.ini") << QByteArray("[bank]\r\nDatabasePassword=k3v9q2m7za\r\n")
+                                  << "k3v9q2m7za";
+        QTest::newRow("data.ini, other group and comment first")
+            << QByteArray("; made by hand\n[other]\nDatabasePassword=wrong\n[Bank]\n"
+                          "databasepassword = k3v9q2m7za ; ours\n")
+            << "k3v9q2m7za";
+        QTest::newRow("data.ini in Notepad's Unicode")
+            << rtl::encodeText(QStringLiteral("[bank]\r\nDatabasePassword=题库k3\r\n"),
+                               rtl::TextEncoding::Utf16LE, true)
+            << "题库k3";
+        QTest::newRow("data.ini without the setting")
+            << QByteArray("[bank]\r\nPassword=k3v9q2m7za\r\n") << "";
+    }
+    void passwordFileForms() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, password);
+        writeFile(path(QStringLiteral("given.ini")), file);
+        const ToolRun run =
+            buildWith({QStringLiteral("--password-file"), path(QStringLiteral("given.ini"))});
+        if (password.isEmpty()) {
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.errText().contains(QStringLiteral("没有数据库密码设置")),
+                     qPrintable(run.errText()));
+            QVERIFY(entriesOfOut().isEmpty());
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.errText()));
+        QCOMPARE(entriesOfOut(), QStringList{QStringLiteral("data.dat")});
+        QVERIFY(programConnects(path(QStringLiteral("out/")), password));
+        // Reading commands take the same file.
+        const ToolRun info =
+            runTool({QStringLiteral("info"), path(QStringLiteral("out/data.dat")),
+                     QStringLiteral("--password-file"), path(QStringLiteral("given.ini"))});
+        QVERIFY2(info.exitCode == 0, qPrintable(info.errText()));
     }
 
     void missingSettingIsNamed() {

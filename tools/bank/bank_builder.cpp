@@ -1,7 +1,9 @@
 #include "bank_builder.h"
 
+#include "answer_rule.h"
 #include "file_output.h"
 #include "png_check.h"
+#include "progress_line.h"
 #include "tool_error.h"
 
 #include "jet/error.h"
@@ -10,6 +12,7 @@
 #include "questionbank/bank_schema.h"
 #include "questionbank/password_rule.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +72,7 @@ void checkText(const QString& what, const QString& text, int length) {
         throw ToolError(QStringLiteral("%1太长（最多 %2 个字符）。").arg(what).arg(length));
 }
 
-std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
+std::vector<jet::TableDefinition> bankTables(const BuildRequest& request, QStringList& warnings) {
     const QDir dir(request.sourceDir);
     const QString csvPath = dir.filePath(QStringLiteral("answers.csv"));
     if (!QFileInfo(csvPath).isFile())
@@ -84,7 +87,9 @@ std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
     jet::TableDefinition questions = questionbank::questionTable().keyedDefinition();
     const int answerLength = questionbank::questionTable().textLength(column::answer);
     QSet<qint32> seen;
+    ProgressLine reading(QStringLiteral("正在读取图片"), int(records.size()));
     for (const AnswerRecord& r : records) {
+        reading.show(int(questions.rows.size()));
         const qint32 sn = parseSn(r);
         if (seen.contains(sn))
             throw ToolError(atLine(r) + QStringLiteral("sn %1 重复。").arg(sn));
@@ -92,6 +97,9 @@ std::vector<jet::TableDefinition> bankTables(const BuildRequest& request) {
         if (r.answer && r.answer->size() > answerLength)
             throw ToolError(atLine(r) +
                             QStringLiteral("答案太长（最多 %1 个字符）。").arg(answerLength));
+        const QString answerProblem = bank::answerProblem(r.answer);
+        if (!answerProblem.isEmpty())
+            warnings << atLine(r) + answerProblem + QStringLiteral("check 会拒绝这个题库。");
         questions.rows.push_back({jet::Value::integer(sn), pictureValue(dir, r),
                                   r.answer ? jet::Value::text(*r.answer) : jet::Value::null()});
     }
@@ -178,7 +186,11 @@ private:
 
 } // namespace
 
-int buildBank(const BuildRequest& request) {
+QString todaysVersion() {
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+}
+
+BuildResult buildBank(const BuildRequest& request) {
     const QFileInfo out(request.output);
     if (out.isDir())
         throw ToolError(QStringLiteral("%1 是一个文件夹。").arg(request.output));
@@ -189,7 +201,8 @@ int buildBank(const BuildRequest& request) {
         throw ToolError(QStringLiteral("文件夹 %1 不存在。").arg(out.absolutePath()));
     checkPassword(request.password);
 
-    const std::vector<jet::TableDefinition> tables = bankTables(request);
+    BuildResult result;
+    const std::vector<jet::TableDefinition> tables = bankTables(request, result.warnings);
 
     TemporaryBank temporary(request.output);
     try {
@@ -198,7 +211,8 @@ int buildBank(const BuildRequest& request) {
         throw ToolError(QStringLiteral("无法写出题库：%1").arg(QString::fromUtf8(e.what())));
     }
     temporary.moveTo(request.output, request.force);
-    return int(tables.front().rows.size());
+    result.questions = int(tables.front().rows.size());
+    return result;
 }
 
 } // namespace bank

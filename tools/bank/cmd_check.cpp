@@ -1,3 +1,4 @@
+#include "answer_rule.h"
 #include "bank_contents.h"
 #include "commands.h"
 #include "console.h"
@@ -80,8 +81,6 @@ void checkQuestions(const std::vector<Question>& questions, QStringList& problem
                         .arg(questions.size())
                         .arg(kExamSize);
     QSet<QString> seenSn;
-    static const QStringList letters = {QStringLiteral("A"), QStringLiteral("B"),
-                                        QStringLiteral("C"), QStringLiteral("D")};
     for (const Question& q : questions) {
         const QString at =
             QStringLiteral("第 %1 题 (sn=%2)：").arg(q.number).arg(displayText(q.sn));
@@ -91,14 +90,13 @@ void checkQuestions(const std::vector<Question>& questions, QStringList& problem
             problems << at + QStringLiteral("sn 与前一题重复，题目顺序不确定。");
         seenSn.insert(q.sn.asText());
 
-        const QString picture = pictureProblem(inspectPicture(q.picture));
+        const QString picture = pictureProblem(inspectPicture(q.picture, PngJudgement::FullDecode));
         if (!picture.isEmpty())
             problems << at + picture;
-        if (q.answer.isNull())
-            problems << at + QStringLiteral("没有答案。");
-        else if (!letters.contains(q.answer.asText()))
-            problems
-                << at + QStringLiteral("答案 \"%1\" 不是 A、B、C、D 之一。").arg(q.answer.asText());
+        const QString answer = answerProblem(
+            q.answer.isNull() ? std::nullopt : std::optional<QString>(q.answer.asText()));
+        if (!answer.isEmpty())
+            problems << at + answer;
     }
 }
 

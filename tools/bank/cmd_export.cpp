@@ -39,10 +39,10 @@ int runExport(const ParsedArguments& args) {
         record.sn = q.sn.isNull() ? QString() : q.sn.asText();
         if (!q.answer.isNull())
             record.answer = q.answer.asText();
-        const PictureInfo pic = inspectPicture(q.picture);
+        const PictureInfo pic = inspectPicture(q.picture, PngJudgement::Header);
         if (pic.kind == PictureInfo::Kind::Png) {
             record.file = pictureFileName(q.number);
-            writeWholeFile(dir.filePath(record.file), pic.bytes);
+            writeFileUnsynced(dir.filePath(record.file), pic.bytes);
             ++written;
         } else {
             printErr(QStringLiteral("第 %1 题没有有效的 PNG 图片（%2），未导出图片。")
@@ -51,7 +51,8 @@ int runExport(const ParsedArguments& args) {
         }
         records.push_back(record);
     }
-    writeWholeFile(dir.filePath(QStringLiteral("answers.csv")), writeAnswersCsv(records));
+    writeFileUnsynced(dir.filePath(QStringLiteral("answers.csv")), writeAnswersCsv(records));
+    syncFolder(dir.absolutePath());
     printOut(QStringLiteral("已导出 %1 道题（%2 张图片）到 %3。")
                  .arg(questions.size())
                  .arg(written)
@@ -68,10 +69,11 @@ Command exportCommand() {
     c.syntax.minPositional = c.syntax.maxPositional = 2;
     c.usage = QStringLiteral("chengxiu-bank export BANK DIR [--password-file F]");
     c.help =
-        QStringLiteral("把每道题存储的图片字节原样写到 DIR/NNNN.png（NNNN 为题号，至少四位），\n"
-                       "只导出有效的 PNG 图片；把所有题的 sn、图片文件名和答案写到\n"
-                       "DIR/answers.csv。DIR 必须是新的或空的文件夹。导出的文件夹可以再用\n"
-                       "build 命令做成题库。\n") +
+        QStringLiteral(
+            "把每道题存储的图片字节原样写到 DIR/NNNN.png（NNNN 为题号，至少四位），\n"
+            "只导出 PNG 图片（像 list 那样按文件头判断）；把所有题的 sn、图片文件名和答案写到\n"
+            "DIR/answers.csv。DIR 必须是新的或空的文件夹。导出的文件夹可以再用\n"
+            "build 命令做成题库。\n") +
         passwordHelp();
     c.run = runExport;
     return c;

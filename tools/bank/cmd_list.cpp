@@ -58,7 +58,7 @@ int runList(const ParsedArguments& args) {
     const bool json = args.has(QStringLiteral("--json"));
     std::vector<OrderedObject> array;
     for (const Question& q : questions) {
-        const PictureInfo pic = inspectPicture(q.picture);
+        const PictureInfo pic = inspectPicture(q.picture, PngJudgement::Header);
         if (json)
             array.push_back(questionJson(q, pic));
         else
@@ -80,8 +80,9 @@ Command listCommand() {
     c.usage = QStringLiteral("chengxiu-bank list BANK [--json] [--password-file F]");
     c.help =
         QStringLiteral("按题号（sn 从小到大）列出每道题：题号、sn、答案（按原样）、图片类型\n"
-                       "（png、empty 空、null 无、invalid 无效）、有效 PNG 的宽和高、字节数和\n"
-                       "SHA-256。只有能被程序的 PNG 解码器完整解码的图片才算 png。\n"
+                       "（png、empty 空、null 无、invalid 无效）、PNG 的宽和高、字节数和\n"
+                       "SHA-256。宽和高取自 PNG 文件头，图片不解码：以 PNG 文件头开始、以 IEND\n"
+                       "结束、尺寸在程序允许的范围内的图片算 png。图片能否完整解码由 check 检查。\n"
                        "\n"
                        "  --json    以 JSON 数组输出，每题一个对象，键为 number、sn、answer、\n"
                        "            picture、width、height、bytes、sha256。\n") +

@@ -1,7 +1,9 @@
 #include "password_source.h"
 
+#include "file_output.h"
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_settings.h"
+#include "questionbank/password_rule.h"
 #include "tool_error.h"
 
 #include <QFile>
@@ -11,35 +13,57 @@ namespace bank {
 
 namespace {
 
-QString firstLine(const QByteArray& bytes) {
-    QByteArray line = bytes;
-    if (line.startsWith("\xEF\xBB\xBF"))
-        line.remove(0, 3);
-    const int end = line.indexOf('\n');
-    if (end >= 0)
-        line.truncate(end);
-    if (line.endsWith('\r'))
+QString firstLine(const QString& text) {
+    QString line = text.left(text.indexOf(QLatin1Char('\n')));
+    if (line.endsWith(QLatin1Char('\r')))
         line.chop(1);
-    return QString::fromUtf8(line);
+    return line;
+}
+
+QString settingsFileBeside(const QString& bankPath) {
+    return questionbank::settingsFileIn(QFileInfo(bankPath).absolutePath());
 }
 
 } // namespace
 
-QString resolvePassword(const QString& passwordFile, const QString& bankPath) {
-    if (!passwordFile.isEmpty()) {
-        QFile file(passwordFile);
-        if (!QFileInfo(passwordFile).isFile() || !file.open(QIODevice::ReadOnly))
-            throw ToolError(QStringLiteral("无法读取密码文件 %1。").arg(passwordFile));
-        return firstLine(file.read(4096));
-    }
+QString passwordFromFile(const QString& passwordFile) {
+    QFile file(passwordFile);
+    if (!QFileInfo(passwordFile).isFile() || !file.open(QIODevice::ReadOnly))
+        throw ToolError(QStringLiteral("无法读取密码文件 %1。").arg(passwordFile));
+    const QByteArray bytes = file.read(64 * 1024);
+    if (!questionbank::looksLikeSettingsFile(bytes))
+        return firstLine(questionbank::settingsText(bytes));
     try {
-        return questionbank::readDatabasePassword(
-            questionbank::settingsFileIn(QFileInfo(bankPath).absolutePath()));
+        return questionbank::databasePasswordIn(bytes, passwordFile);
+    } catch (const questionbank::BankError& e) {
+        throw ToolError(e.text());
+    }
+}
+
+QString resolvePassword(const QString& passwordFile, const QString& bankPath) {
+    if (!passwordFile.isEmpty())
+        return passwordFromFile(passwordFile);
+    try {
+        return questionbank::readDatabasePassword(settingsFileBeside(bankPath));
     } catch (const questionbank::SettingsFileMissing&) {
         return QString();
     } catch (const questionbank::BankError& e) {
         throw ToolError(e.text());
     }
+}
+
+NewBankPassword passwordForNewBank(const QString& passwordFile, bool noPassword,
+                                   const QString& bankPath) {
+    NewBankPassword chosen;
+    if (noPassword)
+        return chosen;
+    if (!passwordFile.isEmpty() || QFileInfo::exists(settingsFileBeside(bankPath))) {
+        chosen.password = resolvePassword(passwordFile, bankPath);
+        return chosen;
+    }
+    chosen.password = questionbank::newDatabasePassword();
+    chosen.writeSettings = true;
+    return chosen;
 }
 
 } // namespace bank

@@ -24,7 +24,7 @@ QString PictureInfo::sha256() const {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-PictureInfo inspectPicture(const jet::Value& value) {
+PictureInfo inspectPicture(const jet::Value& value, PngJudgement judgement) {
     PictureInfo info;
     if (value.isNull())
         return info;
@@ -39,7 +39,8 @@ PictureInfo inspectPicture(const jet::Value& value) {
         info.kind = PictureInfo::Kind::Empty;
         return info;
     }
-    const PngSize size = decodedPngSize(info.bytes);
+    const PngSize size = judgement == PngJudgement::FullDecode ? decodedPngSize(info.bytes)
+                                                               : headerPngSize(info.bytes);
     if (size.valid) {
         info.kind = PictureInfo::Kind::Png;
         info.width = size.width;

@@ -7,7 +7,8 @@
 
 namespace bank {
 
-// What a stored question picture is, judged with the program's own PNG decoder.
+// What a stored question picture is: judged from its PNG header, or by
+// decoding it completely with the program's own PNG decoder.
 struct PictureInfo {
     enum class Kind { Png, Empty, Null, Invalid };
     Kind kind = Kind::Null;
@@ -19,6 +20,8 @@ struct PictureInfo {
     QString sha256() const;   // hex digest of the stored bytes
 };
 
-PictureInfo inspectPicture(const jet::Value& value);
+enum class PngJudgement { Header, FullDecode };
+
+PictureInfo inspectPicture(const jet::Value& value, PngJudgement judgement);
 
 } // namespace bank

@@ -3,6 +3,7 @@
 #include "answers_csv.h"
 #include "console.h"
 #include "file_output.h"
+#include "progress_line.h"
 #include "proof_sheet.h"
 #include "tool_error.h"
 
@@ -24,7 +25,14 @@ std::optional<authoring::SourceFormat> formatOption(const ParsedArguments& args)
 
 authoring::RenderedSource renderReporting(const QString& sourcePath,
                                           std::optional<authoring::SourceFormat> format) {
-    authoring::RenderedSource rendered = authoring::renderSourceFile(sourcePath, format);
+    std::optional<ProgressLine> progress;
+    authoring::RenderedSource rendered =
+        authoring::renderSourceFile(sourcePath, format, [&progress](int drawn, int total) {
+            if (!progress)
+                progress.emplace(QStringLiteral("正在画题"), total);
+            progress->show(drawn);
+        });
+    progress.reset();
     if (rendered.format)
         printOut(QStringLiteral("题目文件格式：%1（%2）。")
                      .arg(authoring::formatTitle(*rendered.format),
