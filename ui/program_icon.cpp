@@ -2,13 +2,11 @@
 
 #include <QString>
 
-namespace {
 // The pictures are compiled into this library; a static library's
-// resources are registered by hand.
-void registerIconResources() {
+// resources are registered by hand, from outside any namespace.
+static void registerIconResources() {
     Q_INIT_RESOURCE(chengxiu);
 }
-} // namespace
 
 namespace ui {
 

@@ -4,7 +4,7 @@
 // Each screen needs its own application, so every row runs this program
 // again as a child on a screen of its own: on Qt 6 an offscreen screen from
 // a platform configuration, on Qt 5 (whose offscreen screen is fixed) an X
-// server with the row's size and dots per inch.
+// server of the row's size with the row's logical dots per inch.
 #include "qt_compat.h"
 #include "screen.h"
 #include "support_windows.h"
@@ -118,6 +118,9 @@ private slots:
         if (xvfbRun.isEmpty())
             QSKIP("xvfb-run is not installed (Debian package xvfb)");
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The logical dots per inch, as a desktop sets them (Xft.dpi); the X
+        // server's own figure comes from whole millimetres and is not exact.
+        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(screen.dpi));
         child.setProcessEnvironment(env);
         const QString server = QStringLiteral("-screen 0 %1x%2x24 -dpi %3")
                                    .arg(screen.width)
