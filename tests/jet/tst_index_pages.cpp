@@ -60,6 +60,7 @@ std::vector<IndexEntry> walkTree(jet::writer::PageStore& store, quint32 root) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(jet::Value)
 
 class TestIndexPages : public QObject {
     Q_OBJECT
@@ -164,10 +165,10 @@ void TestIndexPages::accessMadeCatalogIndexReadsBackAndEncodesAlike() {
         QCOMPARE(encodeIndexPage(page, 4096), bytes);
         std::vector<QByteArray> keys;
         for (const QJsonObject& row : rows) {
-            const auto id =
-                columnKey(ColumnType::LongInteger, Value::integer(row.value("Id").toInteger()));
+            const auto id = columnKey(ColumnType::LongInteger,
+                                      Value::integer(qint64(row.value("Id").toDouble())));
             const auto parent = columnKey(ColumnType::LongInteger,
-                                          Value::integer(row.value("ParentId").toInteger()));
+                                          Value::integer(qint64(row.value("ParentId").toDouble())));
             const auto name =
                 columnKey(ColumnType::Text, Value::text(row.value("Name").toString()));
             QVERIFY(id && parent && name);

@@ -47,6 +47,7 @@ void markDeleted(const QString& path, quint32 page, int slot) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(std::optional<qint32>)
 
 class TestInPlaceWrite : public QObject {
     Q_OBJECT

@@ -89,7 +89,7 @@ private slots:
         const bool png = listed == QLatin1String("png");
         QCOMPARE(q.value(QStringLiteral("width")), png ? QJsonValue(12) : QJsonValue());
         QCOMPARE(q.value(QStringLiteral("height")), png ? QJsonValue(34) : QJsonValue());
-        QCOMPARE(q.value(QStringLiteral("bytes")).toInteger(), picture.size());
+        QCOMPARE(q.value(QStringLiteral("bytes")).toDouble(), double(picture.size()));
 
         const QString exported = path(QStringLiteral("exported"));
         QCOMPARE(runTool({QStringLiteral("export"), bank, exported}).exitCode, 0);

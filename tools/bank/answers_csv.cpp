@@ -1,6 +1,6 @@
 #include "answers_csv.h"
 
-#include <QStringDecoder>
+#include "text_decoding.h"
 
 namespace bank {
 
@@ -93,11 +93,10 @@ private:
 };
 
 QString decodeUtf8(const QByteArray& bytes, int line) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError())
+    const std::optional<QString> text = rtl::decodeText(bytes, rtl::TextEncoding::Utf8);
+    if (!text)
         throw CsvError(line, QStringLiteral("不是有效的 UTF-8 文字。"));
-    return text;
+    return *text;
 }
 
 bool needsQuotes(const QString& text) {
