@@ -9,5 +9,14 @@ BUILD_DIR=${1:-"$ROOT/build"}
 shift || true
 JOBS=${JOBS:-2}
 
-cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# ccache, where installed, makes a rebuild of unchanged files (another clone,
+# the other Qt version's untouched sources) nearly free; paths are taken
+# relative to the tree so that clones in other folders share the cache.
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" "$@"
 cmake --build "$BUILD_DIR" -j"$JOBS"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format ccache
   qt6-base-dev qtbase5-dev
   mdbtools-dev mdbtools
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
