@@ -276,7 +276,7 @@ build_program() {
   fi
   PKG_CONFIG_LIBDIR=$MDB_PREFIX/lib/pkgconfig PKG_CONFIG_PATH= \
     cmake "${CROSS_CMAKE[@]}" -S "$ROOT" -B "$OUT/cross" \
-    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" \
+    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" -DCHENGXIU_QT_MAJOR=5 \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DCHENGXIU_BENCH=OFF >/dev/null
   cmake --build "$OUT/cross" -j "$JOBS" "${targets[@]}"
