@@ -41,7 +41,7 @@ bool findFontProperty(const QObject* component, QMetaProperty& found) {
         if (QLatin1String(property.name()).compare(QLatin1String("FONT"), Qt::CaseInsensitive) ==
                 0 &&
             property.isReadable() && property.isWritable() &&
-            property.metaType().id() == QMetaType::QFont) {
+            property.userType() == QMetaType::QFont) {
             found = property;
             return true;
         }

@@ -9,6 +9,7 @@
 #include "dataset/dataset.h"
 #include "dialogs.h"
 #include "fonts.h"
+#include "qt_compat.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_schema.h"
 #include "screen.h"
@@ -53,6 +54,7 @@ void timeBankSteps(TForm_main& form) {
 
 int main(int argc, char* argv[]) {
     bench::reportMark("main");
+    ui::prepareHighDpiScaling(); // as the program does
     QApplication app(argc, argv);
     bench::reportMark("application");
     ui::installFontSubstitutes();

@@ -1,5 +1,7 @@
 #include "png_decode.h"
 
+#include "png_qt_compat.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
@@ -113,7 +115,7 @@ PngDecodeResult decodePng(const QByteArray& bytes) {
         return failure("PNG 图片的尺寸超出了允许的范围。");
 
     // Room for the largest accepted picture at 4 bytes a pixel.
-    QImageReader::setAllocationLimit(int(kMaxPngPixels * 4 / (1024 * 1024)) + 1);
+    setImageAllocationLimit(int(kMaxPngPixels * 4 / (1024 * 1024)) + 1);
 
     QBuffer buffer;
     buffer.setData(bytes);

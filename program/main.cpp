@@ -1,5 +1,7 @@
 #include "application.h"
 #include "fonts.h"
+#include "program_icon.h"
+#include "qt_compat.h"
 #include "test_main.h"
 
 #include <QApplication>
@@ -8,7 +10,9 @@
 // no scaling to the system's text size applies; only the window's own
 // adaptation to the screen rescales it.
 int main(int argc, char* argv[]) {
+    ui::prepareHighDpiScaling();
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ui::programIcon());
     ui::installFontSubstitutes();
 
     MainWindowPtr window = CreateMainWindow();

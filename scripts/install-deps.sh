@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config clang-format
-  qt6-base-dev
+  qt6-base-dev qtbase5-dev
   mdbtools-dev mdbtools
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
   xvfb xauth

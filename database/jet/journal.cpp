@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace jet::detail {
 
 namespace {
@@ -31,8 +33,9 @@ qint64 recordSize(int pageSize) {
 
 QByteArray checksum(const QByteArray& journal) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(journal).first(kHashedHeader));
-    hash.addData(QByteArrayView(journal).sliced(kHeaderSize));
+    hash.addData(QByteArray::fromRawData(journal.constData(), kHashedHeader));
+    hash.addData(
+        QByteArray::fromRawData(journal.constData() + kHeaderSize, journal.size() - kHeaderSize));
     return hash.result();
 }
 
@@ -108,13 +111,16 @@ QByteArray readWhole(const QString& path) {
     return bytes;
 }
 
+bool sameSector(const QByteArray& a, const QByteArray& b, int at) {
+    return a.size() >= at + kSectorSize && b.size() >= at + kSectorSize &&
+           std::memcmp(a.constData() + at, b.constData() + at, kSectorSize) == 0;
+}
+
 // Each sector of the stored page is that sector of the before or of the
 // after image.
 bool holdsBeforeOrAfter(const QByteArray& stored, const PageImages& page) {
     for (int at = 0; at < stored.size(); at += kSectorSize) {
-        const QByteArrayView sector = QByteArrayView(stored).sliced(at, kSectorSize);
-        if (sector != QByteArrayView(page.before).sliced(at, kSectorSize) &&
-            sector != QByteArrayView(page.after).sliced(at, kSectorSize))
+        if (!sameSector(stored, page.before, at) && !sameSector(stored, page.after, at))
             return false;
     }
     return true;

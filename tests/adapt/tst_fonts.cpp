@@ -1,5 +1,6 @@
 // The designed faces resolve to installed substitutes.
 #include "fonts.h"
+#include "qt_compat.h"
 
 #include <QApplication>
 #include <QFont>
@@ -32,7 +33,7 @@ private slots:
         QFETCH(QString, designed);
         QFETCH(QString, installed);
         QFETCH(QString, sample);
-        if (!QFontDatabase::families().contains(installed))
+        if (!ui::installedFontFamilies().contains(installed))
             QSKIP(qPrintable(installed + QStringLiteral(" is not installed")));
         QFont font(designed);
         font.setPixelSize(16);
@@ -46,7 +47,8 @@ private slots:
     void chineseCaptionsInTheSansFace() {
         const QString ming = QStringLiteral("AR PL UMing CN");
         const QString sans = QStringLiteral("DejaVu Sans");
-        if (!QFontDatabase::families().contains(ming) || !QFontDatabase::families().contains(sans))
+        if (!ui::installedFontFamilies().contains(ming) ||
+            !ui::installedFontFamilies().contains(sans))
             QSKIP("AR PL UMing CN or DejaVu Sans is not installed");
         QFont font(QStringLiteral("MS Sans Serif"));
         font.setPixelSize(16);

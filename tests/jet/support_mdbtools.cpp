@@ -85,7 +85,7 @@ std::vector<qint64> differingOffsets(const QByteArray& a, const QByteArray& b) {
     std::vector<qint64> out;
     const qint64 n = std::min(a.size(), b.size());
     for (qint64 i = 0; i < n; ++i)
-        if (a[i] != b[i])
+        if (a.at(i) != b.at(i))
             out.push_back(i);
     for (qint64 i = n; i < std::max(a.size(), b.size()); ++i)
         out.push_back(i);

@@ -82,10 +82,10 @@ QString objectFacts(const QJsonObject& row) {
 QStringList rightsOn(const std::vector<QJsonObject>& aces, qint64 objectId) {
     QStringList out;
     for (const QJsonObject& ace : aces)
-        if (ace.value(QStringLiteral("ObjectId")).toInteger() == objectId)
+        if (qint64(ace.value(QStringLiteral("ObjectId")).toDouble()) == objectId)
             out << QStringLiteral("%1 %2 %3")
                        .arg(ace.value(QStringLiteral("SID")).toVariant().toString())
-                       .arg(ace.value(QStringLiteral("ACM")).toInteger())
+                       .arg(qint64(ace.value(QStringLiteral("ACM")).toDouble()))
                        .arg(ace.value(QStringLiteral("FInheritable")).toVariant().toString());
     out.sort();
     return out;
@@ -166,8 +166,8 @@ void TestCatalog::objectsAsAccessMakesThem() {
         QVERIFY2(access.contains(name), qPrintable(name));
         QCOMPARE(objectFacts(ours[name]), objectFacts(access[name]));
         if (name != QLatin1String("DateTest"))
-            QCOMPARE(ours[name].value(QStringLiteral("Id")).toInteger(),
-                     access[name].value(QStringLiteral("Id")).toInteger());
+            QCOMPARE(qint64(ours[name].value(QStringLiteral("Id")).toDouble()),
+                     qint64(access[name].value(QStringLiteral("Id")).toDouble()));
     }
 }
 
@@ -182,9 +182,9 @@ void TestCatalog::rightsAsAccessGivesThem() {
     int rows = 0;
     for (auto it = ourObjects.cbegin(); it != ourObjects.cend(); ++it) {
         const QStringList ourRights =
-            rightsOn(ours, it.value().value(QStringLiteral("Id")).toInteger());
-        const QStringList accessRights =
-            rightsOn(access, accessObjects[it.key()].value(QStringLiteral("Id")).toInteger());
+            rightsOn(ours, qint64(it.value().value(QStringLiteral("Id")).toDouble()));
+        const QStringList accessRights = rightsOn(
+            access, qint64(accessObjects[it.key()].value(QStringLiteral("Id")).toDouble()));
         QVERIFY2(ourRights == accessRights, qPrintable(it.key()));
         rows += int(ourRights.size());
     }
@@ -209,8 +209,9 @@ void TestCatalog::systemTablesDefinedAsAccessDefinesThem() {
     const QMap<QString, QJsonObject> ourObjects =
         byName(support::mdbJsonRows(ours_, QStringLiteral("MSysObjects")));
     const quint32 accessPage =
-        quint32(accessObjects[table].value(QStringLiteral("Id")).toInteger());
-    const quint32 ourPage = quint32(ourObjects[table].value(QStringLiteral("Id")).toInteger());
+        quint32(qint64(accessObjects[table].value(QStringLiteral("Id")).toDouble()));
+    const quint32 ourPage =
+        quint32(qint64(ourObjects[table].value(QStringLiteral("Id")).toDouble()));
     QCOMPARE(definitionWithoutPlaces(support::fileBytes(ours_), ourPage).toHex(),
              definitionWithoutPlaces(support::fileBytes(access_), accessPage).toHex());
 }

@@ -164,10 +164,10 @@ void TestIndexPages::accessMadeCatalogIndexReadsBackAndEncodesAlike() {
         QCOMPARE(encodeIndexPage(page, 4096), bytes);
         std::vector<QByteArray> keys;
         for (const QJsonObject& row : rows) {
-            const auto id =
-                columnKey(ColumnType::LongInteger, Value::integer(row.value("Id").toInteger()));
+            const auto id = columnKey(ColumnType::LongInteger,
+                                      Value::integer(qint64(row.value("Id").toDouble())));
             const auto parent = columnKey(ColumnType::LongInteger,
-                                          Value::integer(row.value("ParentId").toInteger()));
+                                          Value::integer(qint64(row.value("ParentId").toDouble())));
             const auto name =
                 columnKey(ColumnType::Text, Value::text(row.value("Name").toString()));
             QVERIFY(id && parent && name);

@@ -208,7 +208,7 @@ QJsonValue expectedJson(const Value& value, ColumnType type) {
 // --- a small independent look at the pages ---------------------------------
 
 quint32 u16(const QByteArray& b, qint64 at) {
-    return quint32(uchar(b[at])) | quint32(uchar(b[at + 1])) << 8;
+    return quint32(uchar(b.at(at))) | quint32(uchar(b.at(at + 1))) << 8;
 }
 
 quint32 u32(const QByteArray& b, qint64 at) {

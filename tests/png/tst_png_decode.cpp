@@ -124,7 +124,7 @@ QByteArray jpegBytes() {
 }
 
 QByteArray corrupted(QByteArray bytes, qsizetype at) {
-    bytes[at] = char(bytes[at] ^ 0x5a);
+    bytes.data()[at] = char(bytes.at(at) ^ 0x5a);
     return bytes;
 }
 

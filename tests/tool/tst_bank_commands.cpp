@@ -80,7 +80,7 @@ private slots:
             QCOMPARE(q.value(QStringLiteral("picture")).toString(), QStringLiteral("png"));
             QCOMPARE(q.value(QStringLiteral("width")).toInt(), 41 + i);
             QCOMPARE(q.value(QStringLiteral("height")).toInt(), 20);
-            QCOMPARE(q.value(QStringLiteral("bytes")).toInteger(), png.size());
+            QCOMPARE(qint64(q.value(QStringLiteral("bytes")).toDouble()), qint64(png.size()));
             QCOMPARE(q.value(QStringLiteral("sha256")).toString(),
                      QString::fromLatin1(
                          QCryptographicHash::hash(png, QCryptographicHash::Sha256).toHex()));

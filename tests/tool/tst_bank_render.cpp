@@ -290,7 +290,7 @@ private slots:
             QCOMPARE(row.value(QStringLiteral("sn")).toInt(), i + 1);
             QCOMPARE(row.value(QStringLiteral("answer")).toString(), answers.at(i));
             // The bank holds exactly the pictures render draws.
-            QCOMPARE(row.value(QStringLiteral("bytes")).toInteger(),
+            QCOMPARE(qint64(row.value(QStringLiteral("bytes")).toDouble()),
                      QFileInfo(QDir(dir).filePath(
                                    QStringLiteral("%1.png").arg(i + 1, 4, 10, QLatin1Char('0'))))
                          .size());

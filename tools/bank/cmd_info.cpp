@@ -66,7 +66,7 @@ int runInfo(const ParsedArguments& args) {
             const QJsonValue v = json.value(QLatin1String(key));
             if (v.isNull())
                 return QStringLiteral("(无)");
-            return v.isString() ? v.toString() : QString::number(v.toInteger());
+            return v.isString() ? v.toString() : QString::number(qint64(v.toDouble()));
         };
         printOut(QStringLiteral("题目数量: %1").arg(shown("questions")));
         printOut(QStringLiteral("组别: %1").arg(shown("group")));

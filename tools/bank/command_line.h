@@ -9,8 +9,9 @@ namespace bank {
 
 // What one command accepts.
 struct CommandSyntax {
-    QStringList valueOptions; // e.g. "--password-file", "-o"
-    QStringList flags;        // e.g. "--json", "--force"
+    // QList<QString>, not QStringList: a braced list assigns to it on Qt 5 too.
+    QList<QString> valueOptions; // e.g. "--password-file", "-o"
+    QList<QString> flags;        // e.g. "--json", "--force"
     int minPositional = 0;
     int maxPositional = 0;
 };

@@ -1,6 +1,6 @@
 #include "console.h"
 
-#include <cstdio>
+#include "console_stream.h"
 
 namespace bank {
 
@@ -10,13 +10,11 @@ void printOut(const QString& line) {
 
 void printErr(const QString& line) {
     const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
+    writeUtf8(Stream::Err, bytes.constData(), std::size_t(bytes.size()));
 }
 
 void writeOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
+    writeUtf8(Stream::Out, bytes.constData(), std::size_t(bytes.size()));
 }
 
 } // namespace bank

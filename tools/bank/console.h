@@ -5,7 +5,8 @@
 
 namespace bank {
 
-// Everything the tool prints is UTF-8.
+// Everything the tool prints is UTF-8 text; a Windows console gets it as
+// wide text (console_stream.h).
 void printOut(const QString& line); // one line on stdout
 void printErr(const QString& line); // one line on stderr
 void writeOut(const QByteArray& bytes);
