@@ -181,8 +181,11 @@ build_cross_qt() {
       { tail -n 40 "$build/configure.log" >&2; exit 1; }
   fi
   log "building Qt $QT_VERSION for $ARCH Windows (once; about 70 minutes on 2 cores; log: $build/make.log)"
+  # (each run notes its start and end in the log: the build's time, resumed or not)
+  echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
   (cd "$build" && PATH=$path nice -n 10 make -j "$JOBS" >>make.log 2>&1) ||
     { tail -n 40 "$build/make.log" >&2; exit 1; }
+  echo "== make finished $(date -u '+%F %T')" >>"$build/make.log"
   (cd "$build" && PATH=$path make install >install.log 2>&1) ||
     { tail -n 40 "$build/install.log" >&2; exit 1; }
   touch "$QT_PREFIX/.built"
