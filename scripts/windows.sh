@@ -188,6 +188,8 @@ build_cross_qt() {
   echo "== make finished $(date -u '+%F %T')" >>"$build/make.log"
   (cd "$build" && PATH=$path make install >install.log 2>&1) ||
     { tail -n 40 "$build/install.log" >&2; exit 1; }
+  mkdir -p "$QT_PREFIX/build-logs"
+  cp "$build/configure.log" "$build/make.log" "$QT_PREFIX/build-logs/"
   touch "$QT_PREFIX/.built"
   rm -rf "$build"
 }
