@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(button->font().pixelSize(), 17); // 12 pt -> 13 pt
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.devicePixelRatio(), scale_);
+        QCOMPARE(window.devicePixelRatioF(), scale_);
         QCOMPARE(button->geometry(), QRect(10, 552, 95, 28)); // still logical pixels
     }
 

@@ -353,6 +353,10 @@ void TestKeyboard::heldKeyClicksOnce() {
 void TestKeyboard::resultPaintedBeforeTheNextKey() {
     KeyRun k;
     QVERIFY(k.ready());
+    // The answer card lies below 600 pixels; a maximized window on Qt 5's
+    // offscreen screen (800 x 600) would leave it outside, never painted.
+    k.w.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&k.w));
     k.w.BitBtn3->click();
     k.w.BitBtn2->setFocus(Qt::TabFocusReason);
     QApplication::processEvents(); // nothing left to paint

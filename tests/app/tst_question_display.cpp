@@ -19,6 +19,8 @@ namespace {
 const QString kPictureFailed = QStringLiteral("提示|图片显示失败!");
 
 } // namespace
+Q_DECLARE_METATYPE(ShowResult)
+Q_DECLARE_METATYPE(jet::Value)
 
 class TestQuestionDisplay : public QObject {
     Q_OBJECT

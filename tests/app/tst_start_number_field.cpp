@@ -20,6 +20,13 @@ const QString kAbove = QStringLiteral("提示|题号不能大于100000，\r\r请
 const QString kNotPositive = QStringLiteral("提示|题号不能小于或等于0，\r\r请重新输入。");
 const QString kEmpty = QStringLiteral("提示|题号不能为空，      \r\r请重新输入。");
 
+QStringList repeated(int times, const QString& text) {
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << text;
+    return list;
+}
+
 // One key as the keyboard delivers it: the key, the character it gives
 // (empty for keys that give none) and the modifiers.
 struct KeyStep {
@@ -169,7 +176,7 @@ void TestStartNumberField::keyFilter() {
     f.enterField();
     press(keys);
     QCOMPARE(f.w.Edit_Complete->text(), text);
-    QCOMPARE(takeBoxes(f.run), QStringList(QList<QString>(rejected, kNotADigit)));
+    QCOMPARE(takeBoxes(f.run), repeated(rejected, kNotADigit));
     QCOMPARE(QApplication::focusWidget(), f.w.Edit_Complete);
 }
 

@@ -55,6 +55,8 @@ void restoreWritable(const QString& path) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Moment)
 
 class BankChangesTest : public QObject {
     Q_OBJECT

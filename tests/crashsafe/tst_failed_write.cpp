@@ -104,7 +104,7 @@ void FailedWriteTest::firstSaveCutShortAddsNothing() {
     const QByteArray saved = lockedBytes(copy);
     qint64 lastChange = -1;
     for (qint64 i = 0; i < before.size(); ++i)
-        if (before[i] != saved[i])
+        if (before.at(i) != saved.at(i))
             lastChange = i;
     QVERIFY(lastChange >= 0);
     const qint64 lastPage = lastChange / 4096 * 4096;

@@ -91,6 +91,7 @@ QList<int> changedPages(const QByteArray& a, const QByteArray& b) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(Condition)
 
 class FullFileSystemTest : public QObject {
     Q_OBJECT

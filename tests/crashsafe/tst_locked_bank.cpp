@@ -50,6 +50,7 @@ private:
 };
 
 } // namespace
+Q_DECLARE_METATYPE(Moment)
 
 class LockedBankTest : public QObject {
     Q_OBJECT

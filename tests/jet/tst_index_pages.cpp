@@ -60,6 +60,7 @@ std::vector<IndexEntry> walkTree(jet::writer::PageStore& store, quint32 root) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(jet::Value)
 
 class TestIndexPages : public QObject {
     Q_OBJECT

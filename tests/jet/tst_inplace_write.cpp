@@ -46,6 +46,7 @@ void markDeleted(const QString& path, quint32 page, int slot) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(std::optional<qint32>)
 
 class TestInPlaceWrite : public QObject {
     Q_OBJECT

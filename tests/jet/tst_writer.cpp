@@ -256,6 +256,7 @@ QSet<quint32> mapPages(const QByteArray& file, const QByteArray& map) {
 }
 
 } // namespace
+Q_DECLARE_METATYPE(std::vector<jet::TableDefinition>)
 
 class TestWriter : public QObject {
     Q_OBJECT

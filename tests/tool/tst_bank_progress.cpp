@@ -13,6 +13,7 @@
 
 using ProgressRows = std::vector<std::pair<qint64, jet::Value>>;
 Q_DECLARE_METATYPE(ProgressRows)
+Q_DECLARE_METATYPE(std::optional<qint32>)
 
 class TestBankProgress : public QObject {
     Q_OBJECT

@@ -382,7 +382,10 @@ private slots:
         QStringList actual = entriesOf(dir);
         actual.sort();
         QCOMPARE(actual, expected);
-        QCOMPARE(csvAnswers(dir), QStringList(count, QStringLiteral("C")));
+        QStringList allC;
+        for (int i = 0; i < count; ++i)
+            allC << QStringLiteral("C");
+        QCOMPARE(csvAnswers(dir), allC);
     }
 };
 
