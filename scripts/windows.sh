@@ -1,36 +1,55 @@
 #!/usr/bin/env bash
-# Builds the Windows folder build-windows/澄岫/ (and 澄岫.zip beside it) on Debian,
-# cross-compiled with mingw-w64, and runs the tests under Wine. Run as root on a
-# fresh machine: it installs what is missing. The cross Qt and libmdb are built
-# once into a cache outside the work tree, keyed by version, and reused.
+# Builds the Windows folder on Debian, cross-compiled with mingw-w64 on Qt 5.15
+# (which runs on Windows 7 SP1 and later), checks that every file of it loads
+# on Windows 7 SP1 and runs the tests under Wine set to Windows 7. Run as root
+# on a fresh machine: it installs what is missing. The cross Qt and libmdb are
+# built once into a cache outside the work tree, keyed by version and bitness;
+# an interrupted Qt build carries on where it stopped.
+#
+#   bash scripts/windows.sh        64-bit: build-windows/澄岫/ and 澄岫-64位.zip
+#   bash scripts/windows.sh --32   32-bit: build-windows-32/澄岫/ and 澄岫-32位.zip
+#                                  (built and checked; not run: see run_tests)
 #
 #   CHENGXIU_WINDOWS_CACHE   cache folder (default /var/cache/chengxiu-windows)
-#   CHENGXIU_WINDOWS_BUILD   build folder (default build-windows in the tree)
-#   CHENGXIU_DEBIAN_MIRROR   where the source packages come from
+#   CHENGXIU_WINDOWS_BUILD   build folder (default build-windows in the tree;
+#                            the 32-bit build goes to the same name with -32)
+#   CHENGXIU_DEBIAN_MIRROR   where the source packages come from (default: the
+#                            Debian mirror of this machine's own apt sources)
 #   JOBS                     parallel jobs (default: all cores)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 CACHE=${CHENGXIU_WINDOWS_CACHE:-/var/cache/chengxiu-windows}
-OUT=${CHENGXIU_WINDOWS_BUILD:-$ROOT/build-windows}
-MIRROR=${CHENGXIU_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+BUILD_BASE=${CHENGXIU_WINDOWS_BUILD:-$ROOT/build-windows}
 JOBS=${JOBS:-$(nproc)}
-TRIPLET=x86_64-w64-mingw32
-TOOLCHAIN=$ROOT/cmake/mingw-w64.cmake
-# What every CMake build for Windows here is configured with: mingw, Release,
-# and the host's Qt tools (moc, rcc) for the cross Qt and for our code.
-CROSS_CMAKE=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+QT_VERSION=5.15.8
 MDB_VERSION=1.0.1
+
+usage() {
+  echo "usage: bash scripts/windows.sh [--32]" >&2
+  exit 2
+}
+
+case ${1:-} in
+  '') ARCH=x86_64 BITS=64 OUT=$BUILD_BASE TOOLCHAIN=$ROOT/cmake/mingw-w64.cmake ;;
+  --32) ARCH=i686 BITS=32 OUT=$BUILD_BASE-32 TOOLCHAIN=$ROOT/cmake/mingw-w64-i686.cmake ;;
+  *) usage ;;
+esac
+(($# <= 1)) || usage
+TRIPLET=$ARCH-w64-mingw32
+# What every CMake build for Windows here is configured with: mingw, Release.
+CROSS_CMAKE=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release)
 
 log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
 # --- what the machine needs -------------------------------------------------
 
 install_packages() {
+  # (both compilers: the import check's own test builds programs of both bitnesses)
   local wanted=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
     wine wine64 xvfb xauth python3 dpkg-dev build-essential cmake ninja-build pkg-config
-    autoconf automake libtool bison flex qt6-base-dev qt6-base-dev-tools mdbtools-dev
+    autoconf automake libtool bison flex perl qt6-base-dev qt6-base-dev-tools mdbtools-dev
     fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core)
   local missing=() p
   for p in "${wanted[@]}"; do
@@ -42,11 +61,48 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The Debian mirror this machine's apt already uses: the first URI of its own
+# sources (one-line .list files and deb822 .sources files) for its release. A
+# school or a build machine far from deb.debian.org has one near it there.
+machine_debian_mirror() {
+  local codename file
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [[ -n $codename ]] || return 0
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f $file ]] || continue
+    sed -E 's/\[[^]]*\]//' "$file" | awk -v release="$codename" \
+      '$1 ~ /^deb(-src)?$/ && $3 == release { print $2 }'
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $file ]] || continue
+    awk -v release="$codename" '
+      function flush() { if (hit && enabled && uris != "") { split(uris, u, " "); print u[1] }
+                         hit = 0; enabled = 1; uris = "" }
+      BEGIN { enabled = 1 }
+      /^[ \t]*$/ { flush(); next }
+      /^URIs:/ { uris = substr($0, 6) }
+      /^Enabled:[ \t]*no/ { enabled = 0 }
+      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release) hit = 1 }
+      END { flush() }' "$file"
+  done
+}
+
+debian_mirror() {
+  if [[ -n ${CHENGXIU_DEBIAN_MIRROR:-} ]]; then
+    echo "$CHENGXIU_DEBIAN_MIRROR"
+    return
+  fi
+  local mirror
+  mirror=$(machine_debian_mirror | head -n1)
+  echo "${mirror:-http://deb.debian.org/debian}"
+}
+
 # apt with a source list of our own, so the machine's apt sources stay as they are
 own_apt() {
   local dir=$CACHE/apt
   mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
-  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg MIRROR
+  MIRROR=$(debian_mirror)
   cat >"$dir/sources.list" <<LIST
 deb-src [signed-by=$keyring] $MIRROR bookworm main
 deb-src [signed-by=$keyring] $MIRROR trixie main
@@ -69,12 +125,13 @@ download_source() {
 }
 
 # Unpacks source package $1 (an apt-get source argument: name=version or
-# name/suite) whose upstream version is $2 into $CACHE/src; prints the folder.
-# With $3 = --tar-only only the upstream tarball is fetched (the mirror may not
-# serve a suite's .dsc; apt still checks the tarball against the signed index).
+# name/suite) whose upstream version is $2 into $CACHE/src/$3-$2; prints the
+# folder. With $4 = --tar-only only the upstream tarball is fetched (the mirror
+# may not serve a suite's .dsc; apt still checks the tarball against the signed
+# index).
 fetch_source() {
-  local wanted=$1 upstream=$2 mode=${3:-} package=${1%%[=/]*}
-  local dir=$CACHE/src/$package-$upstream download=$CACHE/src/download-$package
+  local wanted=$1 upstream=$2 name=$3 mode=${4:-} package=${1%%[=/]*}
+  local dir=$CACHE/src/$name-$upstream download=$CACHE/src/download-$package
   if [[ ! -f $dir/.unpacked ]]; then
     log "fetching the source of $wanted" >&2
     rm -rf "$dir" "$download"
@@ -86,7 +143,7 @@ fetch_source() {
       download_source "$wanted" "$mode" "$download"
     fi
     local unpacked
-    unpacked=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "$package-$upstream*")
+    unpacked=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "*-$upstream*")
     [[ -n $unpacked ]] || { echo "the source of $wanted is not version $upstream" >&2; exit 1; }
     mv "$unpacked" "$dir"
     rm -rf "$download"
@@ -97,34 +154,43 @@ fetch_source() {
 
 # --- the cross Qt -----------------------------------------------------------
 
-host_qt_version() { dpkg-query -W -f='${Version}' qt6-base-dev; }
-
+# The windows platform plugin's pen-tablet support needs wintab.h, which
+# Debian's tarball leaves out; this program takes no pen input. The direct2d
+# plugin is not shipped either.
 build_cross_qt() {
-  local version upstream
-  version=$(host_qt_version)
-  upstream=${version%%+*}
-  upstream=${upstream%%-*}
-  QT_PREFIX=$CACHE/qt-$upstream-mingw
-  [[ -f $QT_PREFIX/lib/cmake/Qt6/Qt6Config.cmake ]] && return
-  local src build=$CACHE/build/qt-$upstream
-  src=$(fetch_source "qt6-base=$version" "$upstream")
-  log "building Qt $upstream for Windows (once; about 35 minutes on 2 cores)"
-  rm -rf "$QT_PREFIX.partial"
-  # An interrupted build carries on where it stopped.
-  [[ -f $build/build.ninja ]] || cmake "${CROSS_CMAKE[@]}" -S "$src" -B "$build" \
-    -DCMAKE_INSTALL_PREFIX="$QT_PREFIX.partial" \
-    -DBUILD_SHARED_LIBS=ON \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-    -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
-    -DFEATURE_dbus=OFF -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF \
-    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_icu=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_sql_sqlite=OFF
-  cmake --build "$build" -j "$JOBS"
-  cmake --install "$build"
-  mv "$QT_PREFIX.partial" "$QT_PREFIX"
+  QT_PREFIX=$CACHE/qt-$QT_VERSION-mingw-$ARCH
+  [[ -f $QT_PREFIX/.built ]] && return
+  local options=(-opensource -confirm-license -xplatform win32-g++ -device-option "CROSS_COMPILE=$TRIPLET-"
+    -release -shared -prefix "$QT_PREFIX" -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-icu -no-fontconfig -no-direct2d
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
+    -no-feature-tabletevent -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent)
+  local src build=$CACHE/build/qt-$QT_VERSION-$ARCH tools=$CACHE/toolchain-$ARCH
+  src=$(fetch_source qtbase-opensource-src/bookworm "$QT_VERSION" qtbase --tar-only)
+  # Qt's win32-g++ mkspec calls the compilers $CROSS_COMPILE-gcc and -g++:
+  # these name the posix-thread ones, whichever the machine's default is.
+  mkdir -p "$tools" "$build"
+  ln -sf "/usr/bin/$TRIPLET-gcc-posix" "$tools/$TRIPLET-gcc"
+  ln -sf "/usr/bin/$TRIPLET-g++-posix" "$tools/$TRIPLET-g++"
+  local path=$tools:$PATH
+  # An interrupted build carries on where it stopped: configure writes the
+  # top Makefile last, and make picks up from the files already built.
+  if [[ ! -f $build/Makefile ]]; then
+    log "configuring Qt $QT_VERSION for $ARCH Windows (log: $build/configure.log)"
+    (cd "$build" && PATH=$path "$src/configure" "${options[@]}") >"$build/configure.log" 2>&1 ||
+      { tail -n 40 "$build/configure.log" >&2; exit 1; }
+  fi
+  log "building Qt $QT_VERSION for $ARCH Windows (once; about 70 minutes on 2 cores; log: $build/make.log)"
+  # (each run notes its start and end in the log: the build's time, resumed or not)
+  echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
+  (cd "$build" && PATH=$path nice -n 10 make -j "$JOBS" >>make.log 2>&1) ||
+    { tail -n 40 "$build/make.log" >&2; exit 1; }
+  echo "== make finished $(date -u '+%F %T')" >>"$build/make.log"
+  (cd "$build" && PATH=$path make install >install.log 2>&1) ||
+    { tail -n 40 "$build/install.log" >&2; exit 1; }
+  mkdir -p "$QT_PREFIX/build-logs"
+  cp "$build/configure.log" "$build/make.log" "$QT_PREFIX/build-logs/"
+  touch "$QT_PREFIX/.built"
   rm -rf "$build"
 }
 
@@ -135,11 +201,11 @@ build_cross_qt() {
 # iconv itself (the chengxiu_iconv library), so a change to it never calls for
 # a new libmdb.
 build_libmdb() {
-  MDB_PREFIX=$CACHE/mdbtools-$MDB_VERSION-mingw
+  MDB_PREFIX=$CACHE/mdbtools-$MDB_VERSION-mingw-$ARCH
   [[ -f $MDB_PREFIX/lib/pkgconfig/libmdb.pc ]] && return
-  local src build=$CACHE/build/mdbtools-$MDB_VERSION
-  src=$(fetch_source mdbtools/trixie "$MDB_VERSION" --tar-only)
-  log "building libmdb $MDB_VERSION for Windows (once; about 2 minutes)"
+  local src build=$CACHE/build/mdbtools-$MDB_VERSION-$ARCH
+  src=$(fetch_source mdbtools/trixie "$MDB_VERSION" mdbtools --tar-only)
+  log "building libmdb $MDB_VERSION for $ARCH Windows (once; about 2 minutes)"
   rm -rf "$build" "$MDB_PREFIX.partial"
   mkdir -p "$build/iconv"
   cp -a "$src/." "$build/src"
@@ -189,6 +255,10 @@ setup_wine() {
   # WINE-prefixed variables to the program without the prefix.
   export WINEQT_FORCE_STDERR_LOGGING=1
   [[ -d $WINEPREFIX ]] || { log "creating the Wine prefix"; wineboot -i >/dev/null 2>&1 || true; }
+  # Wine reports itself as Windows 7 SP1 (what winecfg -v win7 sets), the
+  # oldest system the folder is for.
+  wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
+  log "Wine runs as: $(wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -m1 .)"
   # Windows open inside one Wine desktop, which hands out focus and
   # activation as a Windows shell does; without it, on a bare X screen, a
   # window waits seconds to become active and the window tests run 20 times
@@ -199,26 +269,43 @@ setup_wine() {
   wineserver -w
 }
 
+# The 64-bit build makes the tests too (they run under Wine); the 32-bit one
+# only the two programs.
 build_program() {
-  log "building chengxiu.exe, chengxiu-bank.exe and the tests"
+  local targets=()
+  if [[ $ARCH == x86_64 ]]; then
+    log "building chengxiu.exe, chengxiu-bank.exe and the tests ($ARCH)"
+  else
+    log "building chengxiu.exe and chengxiu-bank.exe ($ARCH)"
+    targets=(--target chengxiu chengxiu-bank)
+  fi
   PKG_CONFIG_LIBDIR=$MDB_PREFIX/lib/pkgconfig PKG_CONFIG_PATH= \
     cmake "${CROSS_CMAKE[@]}" -S "$ROOT" -B "$OUT/cross" \
-    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" \
+    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" -DCHENGXIU_QT_MAJOR=5 \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DCHENGXIU_BENCH=OFF >/dev/null
-  cmake --build "$OUT/cross" -j "$JOBS"
+  cmake --build "$OUT/cross" -j "$JOBS" "${targets[@]}"
 }
 
-# The sample bank is built with the Linux tool (the file is the same).
+# The sample bank is built with the Linux tool (the file is the same), in one
+# place for both folders.
+LINUX_OUT=$BUILD_BASE/linux
 build_sample_bank() {
   log "building the sample bank with the Linux tool"
-  cmake -G Ninja -S "$ROOT" -B "$OUT/linux" -DCMAKE_BUILD_TYPE=Release \
+  cmake -G Ninja -S "$ROOT" -B "$LINUX_OUT" -DCMAKE_BUILD_TYPE=Release \
     -DCHENGXIU_BENCH=OFF >/dev/null
-  cmake --build "$OUT/linux" -j "$JOBS" --target sample_bank
+  cmake --build "$LINUX_OUT" -j "$JOBS" --target sample_bank
 }
 
 run_tests() {
-  log "running the tests under Wine"
+  if [[ $ARCH != x86_64 ]]; then
+    # The kernel of our build and test machines executes no 32-bit x86 code:
+    # with Debian's wine32 installed every wine call fails ("Exec format
+    # error"). The import check above is what the 32-bit folder gets.
+    log "not running the tests of the 32-bit folder: this machine cannot run 32-bit Windows programs (its kernel executes no 32-bit x86 code); the folder is built and checked"
+    return 0
+  fi
+  log "running the tests under Wine (as Windows 7)"
   # The window tests draw on the Windows platform inside a virtual screen.
   # One Wine server for all of them, started on that screen before them
   # (tests that start together otherwise race to start it, and one can hang;
@@ -251,16 +338,20 @@ copy_dlls_for() {
   done
 }
 
+ZIP_NAME=澄岫-${BITS}位.zip
+
 make_folder() {
   local folder=$OUT/澄岫 plugins=$QT_PREFIX/plugins
   log "making $folder"
-  rm -rf "$folder" "$OUT/澄岫.zip"
-  mkdir -p "$folder/platforms" "$folder/styles" "$folder/fonts"
+  rm -rf "$folder" "$OUT/$ZIP_NAME"
+  mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats" "$folder/fonts"
   cp "$OUT/cross/program/chengxiu.exe" "$OUT/cross/tools/bank/chengxiu-bank.exe" "$folder/"
   cp "$plugins/platforms/qwindows.dll" "$folder/platforms/"
   cp "$plugins/styles/"*.dll "$folder/styles/"
+  # a teacher's 图片： may be a JPEG or a GIF (BMP is built into Qt)
+  cp "$plugins/imageformats/qjpeg.dll" "$plugins/imageformats/qgif.dll" "$folder/imageformats/"
   local binary
-  for binary in "$folder"/*.exe "$folder"/platforms/*.dll "$folder"/styles/*.dll; do
+  for binary in "$folder"/*.exe "$folder"/*/*.dll; do
     copy_dlls_for "$binary" "$folder"
   done
   $TRIPLET-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
@@ -270,23 +361,35 @@ make_folder() {
   cp /usr/share/doc/fonts-arphic-uming/copyright "$folder/fonts/AR-PL-UMing-copyright.txt"
   cp /usr/share/doc/fonts-arphic-ukai/copyright "$folder/fonts/AR-PL-UKai-copyright.txt"
   cp /usr/share/doc/fonts-dejavu-core/copyright "$folder/fonts/DejaVu-copyright.txt"
-  cp "$OUT/linux/program/data.dat" "$folder/data.dat"
+  cp "$LINUX_OUT/program/data.dat" "$folder/data.dat"
   sed 's/$/\r/' "$ROOT/sample/data.ini" >"$folder/data.ini"
   sed 's/$/\r/' "$ROOT/windows/使用说明.txt" >"$folder/使用说明.txt"
+  sed 's/$/\r/' "$ROOT/windows/题目模板.txt" >"$folder/题目模板.txt"
   # Python's zipfile marks the names as UTF-8, so Windows shows 澄岫 and
   # 使用说明.txt as they are (Info-ZIP's zip leaves the mark off)
-  (cd "$OUT" && python3 -m zipfile -c 澄岫.zip 澄岫)
-  log "done: $folder ($(du -sh "$folder" | cut -f1)), $OUT/澄岫.zip ($(du -h "$OUT/澄岫.zip" | cut -f1))"
+  (cd "$OUT" && python3 -m zipfile -c "$ZIP_NAME" 澄岫)
+  log "done: $folder ($(du -sh "$folder" | cut -f1)), $OUT/$ZIP_NAME ($(du -h "$OUT/$ZIP_NAME" | cut -f1))"
+}
+
+# Every .exe and .dll of the folder loads on Windows 7 SP1: what Wine cannot
+# prove (it is not Windows 7's loader and DLLs), read from the files' imports.
+check_folder() {
+  log "checking the folder's imports against Windows 7 SP1"
+  local test_log=$OUT/imports-check-test.log
+  python3 "$ROOT/scripts/windows-imports-check-test.py" >"$test_log" 2>&1 ||
+    { cat "$test_log" >&2; exit 1; }
+  python3 "$ROOT/scripts/windows-imports-check.py" --arch "$ARCH" "$OUT/澄岫"
 }
 
 main() {
   install_packages
   build_cross_qt
   build_libmdb
-  setup_wine
+  if [[ $ARCH == x86_64 ]]; then setup_wine; fi
   build_program
   build_sample_bank
   make_folder
+  check_folder
   run_tests
 }
 
