@@ -2,7 +2,9 @@
 
 #include "readable_text.h"
 
+#include "anchored_match.h"
 #include <QHash>
+
 #include <QRegularExpression>
 
 namespace authoring {
@@ -37,8 +39,7 @@ const QHash<QString, QString>& namedEntities() {
 std::pair<QString, int> entityAt(const QString& html, int at) {
     static const QRegularExpression entity(
         QStringLiteral("&(#[xX]?[0-9A-Fa-f]{1,8}|[A-Za-z][A-Za-z0-9]{1,9});"));
-    const QRegularExpressionMatch m = entity.match(html, at, QRegularExpression::NormalMatch,
-                                                   QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch m = matchAt(entity, html, at);
     if (!m.hasMatch())
         return {QString(), 0};
     const QString name = m.captured(1);
@@ -119,8 +120,7 @@ private:
             return skipTo(at, end < 0 ? int(html_.size()) : end + 3);
         }
         static const QRegularExpression tag(QStringLiteral("<(/?)([A-Za-z][A-Za-z0-9]*)[^<>]*>"));
-        const QRegularExpressionMatch m = tag.match(html_, at, QRegularExpression::NormalMatch,
-                                                    QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m = matchAt(tag, html_, at);
         if (!m.hasMatch()) {
             addChar(html_.at(at));
             return at + 1;

@@ -1,5 +1,7 @@
 #include "paste_lines.h"
 
+#include "anchored_match.h"
+
 #include <QRegularExpression>
 
 namespace authoring {
@@ -91,9 +93,7 @@ std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
     std::vector<KeyEntry> entries;
     int at = 0;
     while (at < text.size()) {
-        const QRegularExpressionMatch r =
-            range.match(text, at, QRegularExpression::NormalMatch,
-                        QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch r = matchAt(range, text, at);
         if (r.hasMatch()) {
             const int first = r.captured(1).toInt();
             const int last = r.captured(2).toInt();
@@ -105,18 +105,13 @@ std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
                 entries.push_back({first + i, QString(letters.at(i).toUpper())});
             at = r.capturedEnd();
         } else {
-            const QRegularExpressionMatch p =
-                pair.match(text, at, QRegularExpression::NormalMatch,
-                           QRegularExpression::AnchorAtOffsetMatchOption);
+            const QRegularExpressionMatch p = matchAt(pair, text, at);
             if (!p.hasMatch())
                 return std::nullopt;
             entries.push_back({p.captured(1).toInt(), p.captured(2).toUpper()});
             at = p.capturedEnd();
         }
-        at = separator
-                 .match(text, at, QRegularExpression::NormalMatch,
-                        QRegularExpression::AnchorAtOffsetMatchOption)
-                 .capturedEnd();
+        at = matchAt(separator, text, at).capturedEnd();
     }
     if (entries.empty())
         return std::nullopt;

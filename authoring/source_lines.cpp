@@ -2,6 +2,8 @@
 
 #include "paste_lines.h"
 
+#include "anchored_match.h"
+
 #include <QRegularExpression>
 
 namespace authoring {
@@ -14,8 +16,7 @@ QRegularExpressionMatch optionMarker(const QString& text, int from = 0) {
     static const QRegularExpression marker(QStringLiteral(
         "[ \\t\\x{3000}]*(?:([A-Z])[ \\t\\x{3000}]*[.、)]|\\([ \\t\\x{3000}]*([A-Z])[ "
         "\\t\\x{3000}]*\\))[ \\t\\x{3000}]*"));
-    return marker.match(text, from, QRegularExpression::NormalMatch,
-                        QRegularExpression::AnchorAtOffsetMatchOption);
+    return matchAt(marker, text, from);
 }
 
 int markerIndex(const QRegularExpressionMatch& m) {
