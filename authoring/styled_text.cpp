@@ -18,7 +18,7 @@ std::unique_ptr<QTextLayout> scriptedLayout(const QFont& font, int width, const 
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout->setTextOption(option);
-    QList<QTextLayout::FormatRange> formats;
+    QVector<QTextLayout::FormatRange> formats;
     for (const ScriptRun& run : scripts) {
         QTextLayout::FormatRange range;
         range.start = run.start;

@@ -66,14 +66,17 @@ private slots:
         QStringList pipeArgs;
         if (command == QLatin1String("render")) {
             writeFile(path(QStringLiteral("q.txt")), manyQuestions(kQuestions));
-            terminalArgs = {command, path(QStringLiteral("q.txt")), path(QStringLiteral("t"))};
-            pipeArgs = {command, path(QStringLiteral("q.txt")), path(QStringLiteral("p"))};
+            terminalArgs =
+                QStringList{command, path(QStringLiteral("q.txt")), path(QStringLiteral("t"))};
+            pipeArgs =
+                QStringList{command, path(QStringLiteral("q.txt")), path(QStringLiteral("p"))};
         } else {
             writeQuestionFolder(path(QStringLiteral("source")), kQuestions);
-            terminalArgs = {command, path(QStringLiteral("source")), QStringLiteral("-o"),
+            terminalArgs =
+                QStringList{command, path(QStringLiteral("source")), QStringLiteral("-o"),
                             path(QStringLiteral("t.dat")), QStringLiteral("--no-password")};
-            pipeArgs = {command, path(QStringLiteral("source")), QStringLiteral("-o"),
-                        path(QStringLiteral("p.dat")), QStringLiteral("--no-password")};
+            pipeArgs = QStringList{command, path(QStringLiteral("source")), QStringLiteral("-o"),
+                                   path(QStringLiteral("p.dat")), QStringLiteral("--no-password")};
         }
 
         const QString shown = QString::fromUtf8(runOnTerminal(terminalArgs));
