@@ -97,18 +97,79 @@ QByteArray encodeWithCodec(const QString& text, TextEncoding encoding) {
 
 #else
 
+// The code point of the GB18030 four-byte sequence at `at` when it is one of
+// the supplementary planes (first byte 0x90 to 0xE3), or 0. Those sequences
+// count up from U+10000 in order, so they need no table.
+char32_t supplementaryAt(const QByteArray& bytes, int at) {
+    if (at + 3 >= bytes.size())
+        return 0;
+    const auto b = [&](int i) { return quint8(bytes[at + i]); };
+    if (b(0) < 0x90 || b(0) > 0xE3 || b(1) < 0x30 || b(1) > 0x39 || b(2) < 0x81 || b(2) > 0xFE ||
+        b(3) < 0x30 || b(3) > 0x39)
+        return 0;
+    const char32_t u =
+        0x10000 + ((b(0) - 0x90) * 10 + (b(1) - 0x30)) * 1260 + (b(2) - 0x81) * 10 + (b(3) - 0x30);
+    return u <= 0x10FFFF ? u : 0;
+}
+
+// How many bytes the GB18030 sequence at `at` has (1, 2 or 4), going by its
+// first two bytes only; the codec judges the rest.
+int sequenceLength(const QByteArray& bytes, int at) {
+    const quint8 first = quint8(bytes[at]);
+    if (first < 0x81 || first == 0xFF || at + 1 >= bytes.size())
+        return 1;
+    const quint8 second = quint8(bytes[at + 1]);
+    return second >= 0x30 && second <= 0x39 ? 4 : 2;
+}
+
+std::optional<QString> decodeRun(QTextCodec* codec, const QByteArray& bytes) {
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString text = codec->toUnicode(bytes.constData(), int(bytes.size()), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0)
+        return std::nullopt;
+    return text;
+}
+
+// Qt 5's own GB18030 codec (the Windows build has no ICU) turns the
+// supplementary planes' four-byte sequences into U+0000: those are decoded
+// here, everything between them by the codec.
+std::optional<QString> decodeGb18030(QTextCodec* codec, const QByteArray& bytes) {
+    QString text;
+    int runStart = 0;
+    for (int at = 0; at < bytes.size();) {
+        const char32_t u = supplementaryAt(bytes, at);
+        if (u == 0) {
+            at += sequenceLength(bytes, at);
+            continue;
+        }
+        const std::optional<QString> run = decodeRun(codec, bytes.mid(runStart, at - runStart));
+        if (!run)
+            return std::nullopt;
+        text += *run;
+        text += QString::fromUcs4(&u, 1);
+        at += 4;
+        runStart = at;
+    }
+    const std::optional<QString> run = decodeRun(codec, bytes.mid(runStart));
+    if (!run)
+        return std::nullopt;
+    return text + *run;
+}
+
 std::optional<QString> decodeWithCodec(const QByteArray& bytes, TextEncoding encoding) {
     QTextCodec* codec = QTextCodec::codecForName(codecName(encoding));
     if (!codec)
         return std::nullopt;
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0 || state.remainingChars > 0)
+    if (encoding != TextEncoding::Gb18030)
+        return decodeRun(codec, bytes);
+    const std::optional<QString> decoded = decodeGb18030(codec, bytes);
+    if (!decoded)
         return std::nullopt;
+    const QString& text = *decoded;
     // Qt's own GB18030 codec (the one on Windows) counts no invalid bytes: it
     // drops a sequence cut off at the end and puts U+FFFD for a bad one. Valid
     // text comes back byte for byte when encoded again.
-    if (encoding == TextEncoding::Gb18030 && codec->fromUnicode(text) != bytes)
+    if (codec->fromUnicode(text) != bytes)
         return std::nullopt;
     return text;
 }
