@@ -157,6 +157,18 @@ fetch_source() {
 # The windows platform plugin's pen-tablet support needs wintab.h, which
 # Debian's tarball leaves out; this program takes no pen input. The direct2d
 # plugin is not shipped either.
+# A make that was killed (the machine stopped) can leave the files it was
+# writing half written, with times that make takes as up to date. Its log was
+# written last at about that moment: what was built in the five minutes before
+# it is removed, and made again.
+forget_last_outputs() {
+  local build=$1 stopped
+  stopped=$(stat -c %Y "$build/make.log")
+  find "$build" -type f -newermt "@$((stopped - 300))" \( -name '*.o' -o -name '*.a' \
+    -o -name '*.dll' -o -name '*.exe' -o -path '*/.pch/*' -o \( -path "$build/bin/*" ! -name qmake \) \) \
+    -delete
+}
+
 build_cross_qt() {
   QT_PREFIX=$CACHE/qt-$QT_VERSION-mingw-$ARCH
   [[ -f $QT_PREFIX/.built ]] && return
@@ -180,6 +192,7 @@ build_cross_qt() {
     (cd "$build" && PATH=$path "$src/configure" "${options[@]}") >"$build/configure.log" 2>&1 ||
       { tail -n 40 "$build/configure.log" >&2; exit 1; }
   fi
+  [[ -f $build/make.log ]] && forget_last_outputs "$build"
   log "building Qt $QT_VERSION for $ARCH Windows (once; about 70 minutes on 2 cores; log: $build/make.log)"
   # (each run notes its start and end in the log: the build's time, resumed or not)
   echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
