@@ -11,7 +11,7 @@ namespace {
 
 // The kind of picture by its first bytes; empty when it is none we read.
 QByteArray pictureKind(const QByteArray& bytes) {
-    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+    if (bytes.startsWith(pic::pngSignature()))
         return "png";
     if (bytes.startsWith("\xff\xd8\xff"))
         return "jpeg";

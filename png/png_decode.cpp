@@ -11,8 +11,6 @@ namespace pic {
 
 namespace {
 
-const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
-
 const std::array<quint32, 256>& crcTable() {
     static const std::array<quint32, 256> table = [] {
         std::array<quint32, 256> t{};
@@ -58,13 +56,12 @@ struct ImageHeader {
 // Walks the chunks from the signature to IEND; returns the problem found, or
 // nullptr with the header filled in.
 const char* checkStructure(const QByteArray& bytes, ImageHeader& header) {
-    if (bytes.size() < qsizetype(sizeof kSignature) ||
-        !std::equal(kSignature, kSignature + sizeof kSignature, bytes.constData()))
+    if (!bytes.startsWith(pngSignature()))
         return "数据不是 PNG 图片。";
 
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
-    qsizetype pos = sizeof kSignature;
+    qsizetype pos = pngSignature().size();
     bool first = true;
     bool sawImageData = false;
     while (true) {
@@ -104,14 +101,48 @@ const char* checkStructure(const QByteArray& bytes, ImageHeader& header) {
     }
 }
 
+bool knownDepth(int colourType, int depth) {
+    switch (colourType) {
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+std::optional<QSize> pngHeaderSize(const QByteArray& bytes) {
+    static const QByteArray headerStart("\x00\x00\x00\x0dIHDR", 8);
+    static const QByteArray end("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12);
+    constexpr int headerChunkSize = 25; // length, type, 13 bytes, CRC
+    const qsizetype signatureSize = pngSignature().size();
+    if (bytes.size() < signatureSize + headerChunkSize + end.size() ||
+        !bytes.startsWith(pngSignature()) || bytes.mid(signatureSize, 8) != headerStart ||
+        !bytes.endsWith(end))
+        return std::nullopt;
+    const char* header = bytes.constData() + signatureSize + 8;
+    const quint32 width = readBigEndian32(header);
+    const quint32 height = readBigEndian32(header + 4);
+    const int depth = quint8(header[8]);
+    const int colourType = quint8(header[9]);
+    const bool knownMethods = header[10] == 0 && header[11] == 0 && quint8(header[12]) <= 1;
+    if (!pngSizeAccepted(width, height) || !knownDepth(colourType, depth) || !knownMethods)
+        return std::nullopt;
+    return QSize(int(width), int(height));
+}
 
 PngDecodeResult decodePng(const QByteArray& bytes) {
     ImageHeader header;
     if (const char* problem = checkStructure(bytes, header))
         return failure(problem);
-    if (header.width == 0 || header.height == 0 || header.width > kMaxPngSide ||
-        header.height > kMaxPngSide || quint64(header.width) * header.height > kMaxPngPixels)
+    if (!pngSizeAccepted(header.width, header.height))
         return failure("PNG 图片的尺寸超出了允许的范围。");
 
     // Room for the largest accepted picture at 4 bytes a pixel.

@@ -2,15 +2,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
-namespace pic {
+#include "png_format.h"
 
-// Largest picture accepted: a question picture is a few hundred pixels a side,
-// so anything near these limits is damaged or built to exhaust memory.
-constexpr quint32 kMaxPngSide = 10000;
-constexpr quint64 kMaxPngPixels = 64ull * 1000 * 1000;
+namespace pic {
 
 struct PngDecodeResult {
     std::optional<QImage> image; // set on success
@@ -24,5 +22,11 @@ struct PngDecodeResult {
 // succeeds. Anything else (another format, a truncated file, bytes before the
 // signature or after IEND) fails.
 PngDecodeResult decodePng(const QByteArray& bytes);
+
+// The picture's size read from its header alone, without decoding: set when
+// the bytes start with the signature and a well-formed IHDR chunk (known depth,
+// colour type and methods) of an accepted size, and end with the IEND chunk.
+// A picture that passes may still fail to decode; only decodePng() tells.
+std::optional<QSize> pngHeaderSize(const QByteArray& bytes);
 
 } // namespace pic
