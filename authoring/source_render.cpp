@@ -96,10 +96,10 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     }
     out.proofPages = proof.finish();
 
-    if (int(out.questions.size()) < kExamQuestions)
+    if (int(out.questions.size()) < questionbank::kExamSize)
         out.warnings << QStringLiteral("注意：只有 %1 道题；模拟考试要从题库里抽 %2 道题。")
                             .arg(out.questions.size())
-                            .arg(kExamQuestions);
+                            .arg(questionbank::kExamSize);
     if (chineseFaceFound())
         out.warnings << missingCharacterWarnings(read.parsed.questions);
     else

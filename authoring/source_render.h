@@ -5,6 +5,8 @@
 
 #include "question_source.h"
 
+#include "questionbank/exam_size.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,9 +15,6 @@
 #include <vector>
 
 namespace authoring {
-
-// A mock exam draws this many questions; a smaller bank gets a warning.
-constexpr int kExamQuestions = 20;
 
 struct RenderedQuestion {
     int number = 0;

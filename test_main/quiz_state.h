@@ -1,12 +1,14 @@
 #pragma once
 
+#include "questionbank/exam_size.h"
+
 #include <QString>
 #include <QVector>
 
 class TForm_main;
 
 // The quiz state shared by the practice and exam handlers.
-constexpr int ExamSize = 20;
+constexpr int ExamSize = questionbank::kExamSize;
 constexpr int PointsPerQuestion = 5;
 constexpr int ModePractice = 1;
 constexpr int ModeExam = 2;

@@ -7,6 +7,8 @@
 #include "keyboard.h"
 #include "quiz_state.h"
 
+#include "generated/program_version.h"
+
 #include <QColor>
 #include <QPalette>
 #include <new>
@@ -61,7 +63,7 @@ void TForm_main::ConnectHandlers() {
 }
 
 void TForm_main::FormCreate() {
-    ProgramVersion = QStringLiteral("1.1");
+    ProgramVersion = QString::fromLatin1(kProgramVersion);
 
     ConnectQuestionBank(*this);
     if (ui::terminationRequested())

@@ -3,6 +3,8 @@
 #include "engine_messages.h"
 #include "row_order.h"
 
+#include "jet/integer_columns.h"
+
 #include <algorithm>
 
 namespace dataset {
@@ -173,8 +175,7 @@ void Query::setPendingInteger(int column, qint32 value) {
     if (editState_ == EditState::None)
         throw DatabaseError("数据集不在编辑状态，不能修改字段。");
     const jet::Column& def = table_.columns[size_t(column)];
-    if (def.type != jet::ColumnType::Byte && def.type != jet::ColumnType::Integer &&
-        def.type != jet::ColumnType::LongInteger)
+    if (!jet::isIntegerColumn(def.type))
         throw DatabaseError(text("字段 " + def.name + " 不是整数字段。"));
     for (auto& entry : pending_) {
         if (entry.first == column) {

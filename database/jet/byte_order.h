@@ -27,5 +27,22 @@ inline void putLe32(QByteArray& b, int at, quint32 v) {
     putLe16(b, at, v & 0xffff);
     putLe16(b, at + 2, v >> 16);
 }
+// The low `bytes` bytes of v, least significant first.
+inline void putLe(QByteArray& b, int at, int bytes, quint64 v) {
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+
+// Index keys and index pages keep some numbers most significant byte first.
+inline quint32 be(const QByteArray& b, int at, int bytes) {
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+inline void appendBe(QByteArray& b, quint64 v, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xff));
+}
 
 } // namespace jet::detail

@@ -1,6 +1,8 @@
 #include "index_key.h"
 
+#include "byte_order.h"
 #include "error.h"
+#include "integer_columns.h"
 
 #include "index_page_format.h"
 
@@ -41,9 +43,7 @@ quint16 sortCode(QChar ch) {
 // that the bytes compare as the numbers do.
 QByteArray signedKey(qint64 value, int bytes) {
     QByteArray key(1, ascendingValueFlag);
-    const quint64 flipped = quint64(value) ^ (quint64(1) << (8 * bytes - 1));
-    for (int i = bytes - 1; i >= 0; --i)
-        key.append(char((flipped >> (8 * i)) & 0xff));
+    appendBe(key, quint64(value) ^ (quint64(1) << (8 * bytes - 1)), bytes);
     return key;
 }
 
@@ -61,20 +61,13 @@ std::optional<QByteArray> columnKey(ColumnType type, const Value& value) {
         return QByteArray(1, ascendingNullFlag);
     switch (type) {
     case ColumnType::Byte:
-        if (value.kind() != Value::Kind::Integer || value.toInteger() < 0 ||
-            value.toInteger() > 255)
-            return std::nullopt;
-        return QByteArray(1, ascendingValueFlag).append(char(value.toInteger()));
     case ColumnType::Integer:
-        if (value.kind() != Value::Kind::Integer || value.toInteger() < -32768 ||
-            value.toInteger() > 32767)
-            return std::nullopt;
-        return signedKey(value.toInteger(), 2);
     case ColumnType::LongInteger:
-        if (value.kind() != Value::Kind::Integer || value.toInteger() < -2147483648LL ||
-            value.toInteger() > 2147483647LL)
+        if (value.kind() != Value::Kind::Integer || !fitsIntegerColumn(type, value.toInteger()))
             return std::nullopt;
-        return signedKey(value.toInteger(), 4);
+        if (type == ColumnType::Byte) // unsigned: the byte as it is
+            return QByteArray(1, ascendingValueFlag).append(char(value.toInteger()));
+        return signedKey(value.toInteger(), integerColumnWidth(type));
     case ColumnType::Text: {
         if (value.kind() != Value::Kind::Text || !hasGeneralSortCodes(value.toText()))
             return std::nullopt;

@@ -17,24 +17,12 @@ using namespace indexformat;
     throw Error(Error::Kind::Format, "数据库文件已损坏：索引页不符合格式。");
 }
 
-void putBigEndian(QByteArray& out, quint32 value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xff));
-}
-
-quint32 bigEndian(const QByteArray& in, int at, int bytes) {
-    quint32 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | quint8(in[at + i]);
-    return value;
-}
-
 QByteArray entryBytes(const IndexEntry& entry, bool leaf) {
     QByteArray bytes = entry.key;
-    putBigEndian(bytes, addressPage(entry.rowAddress), 3);
+    appendBe(bytes, addressPage(entry.rowAddress), 3);
     bytes.append(char(addressRow(entry.rowAddress)));
     if (!leaf)
-        putBigEndian(bytes, entry.childPage, childPointerSize);
+        appendBe(bytes, entry.childPage, childPointerSize);
     return bytes;
 }
 
@@ -45,9 +33,9 @@ IndexEntry entryFrom(const QByteArray& bytes, bool leaf) {
     IndexEntry entry;
     const int keyEnd = int(bytes.size()) - tail;
     entry.key = bytes.left(keyEnd);
-    entry.rowAddress = rowAddress(bigEndian(bytes, keyEnd, 3), quint8(bytes[keyEnd + 3]));
+    entry.rowAddress = rowAddress(be(bytes, keyEnd, 3), quint8(bytes[keyEnd + 3]));
     if (!leaf)
-        entry.childPage = bigEndian(bytes, keyEnd + rowPointerSize, childPointerSize);
+        entry.childPage = be(bytes, keyEnd + rowPointerSize, childPointerSize);
     return entry;
 }
 

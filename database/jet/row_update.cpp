@@ -1,7 +1,9 @@
 #include "row_update.h"
 
+#include "byte_order.h"
 #include "data_page.h"
 #include "error.h"
+#include "integer_columns.h"
 #include "page_file.h"
 #include "row_format.h"
 #include "table_definition.h"
@@ -16,16 +18,9 @@ namespace {
 }
 
 void checkRange(const StoredColumn& column, qint32 v) {
-    if (column.type() == ColumnType::Byte && (v < 0 || v > 255))
-        refuse("数值超出字节型列的范围");
-    if (column.type() == ColumnType::Integer && (v < -32768 || v > 32767))
-        refuse("数值超出整型列的范围");
-}
-
-void putInteger(QByteArray& b, int at, int width, qint32 v) {
-    const quint32 u = quint32(v);
-    for (int i = 0; i < width; ++i)
-        b[at + i] = char((u >> (8 * i)) & 0xff);
+    if (!fitsIntegerColumn(column.type(), v))
+        refuse(column.type() == ColumnType::Byte ? "数值超出字节型列的范围"
+                                                 : "数值超出整型列的范围");
 }
 
 int fixedAreaEnd(const StoredTable& table) {
@@ -39,16 +34,7 @@ int fixedAreaEnd(const StoredTable& table) {
 } // namespace
 
 int integerWidth(const StoredColumn& column) {
-    switch (column.type()) {
-    case ColumnType::Byte:
-        return 1;
-    case ColumnType::Integer:
-        return 2;
-    case ColumnType::LongInteger:
-        return 4;
-    default:
-        return 0;
-    }
+    return integerColumnWidth(column.type());
 }
 
 void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
@@ -110,7 +96,7 @@ void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
     if (at + width > fixedEnd)
         refuse("列值不在行的定长区之内");
 
-    putInteger(b, slot.start + at, width, value.value_or(0));
+    putLe(b, slot.start + at, width, quint32(value.value_or(0)));
     const int maskByte = slot.end - maskSize + column.number / 8;
     const char bit = char(1 << (column.number % 8));
     b[maskByte] = value ? char(b[maskByte] | bit) : char(b[maskByte] & ~bit);
@@ -134,7 +120,7 @@ QByteArray rowWithIntegers(const StoredTable& table,
             continue;
         checkRange(*column, *value);
         QByteArray bytes(width, '\0');
-        putInteger(bytes, 0, width, *value);
+        putLe(bytes, 0, width, quint32(*value));
         row.setFixed(column->number, column->fixedOffset, bytes);
     }
     return row.assemble();

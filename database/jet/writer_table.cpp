@@ -1,9 +1,11 @@
 #include "writer_table.h"
 
+#include "byte_order.h"
 #include "error.h"
 #include "index_key.h"
 #include "index_page_format.h"
 #include "index_tree.h"
+#include "integer_columns.h"
 #include "long_value_format.h"
 #include "row_format.h"
 #include "text_codec.h"
@@ -113,20 +115,11 @@ QByteArray encodeValue(PageStore& store, const TableLayout& table, const ColumnL
         if (value.kind() != Value::Kind::Integer)
             refuseValue(table, column, rowNumber, QStringLiteral("这一列只能存整数。"));
         const qint64 n = value.toInteger();
-        const qint64 low = column.type == ColumnType::LongInteger
-                               ? std::numeric_limits<qint32>::min()
-                           : column.type == ColumnType::Integer ? -32768
-                                                                : 0;
-        const qint64 high = column.type == ColumnType::LongInteger
-                                ? std::numeric_limits<qint32>::max()
-                            : column.type == ColumnType::Integer ? 32767
-                                                                 : 255;
-        if (n < low || n > high)
+        if (!fitsIntegerColumn(column.type, n))
             refuseValue(table, column, rowNumber,
                         QStringLiteral("整数 %1 超出了这一列的范围。").arg(n));
         bytes.resize(column.length);
-        for (int i = 0; i < column.length; ++i)
-            bytes[i] = char((quint64(n) >> (8 * i)) & 0xff);
+        putLe(bytes, 0, column.length, quint64(n));
         break;
     }
     case ColumnType::DateTime: {
@@ -308,13 +301,9 @@ TableLayout layoutTable(const QString& name, bool system, const std::vector<Colu
             column.length = 1; // kept in the null mask, not in the fixed area
             break;
         case ColumnType::Byte:
-            column.length = 1;
-            break;
-        case ColumnType::LongInteger:
-            column.length = 4;
-            break;
         case ColumnType::Integer:
-            column.length = 2;
+        case ColumnType::LongInteger:
+            column.length = integerColumnWidth(wanted.type);
             break;
         case ColumnType::DateTime:
             column.length = 8;

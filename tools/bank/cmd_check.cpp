@@ -7,7 +7,9 @@
 #include "picture_info.h"
 
 #include "jet/error.h"
+#include "jet/integer_columns.h"
 #include "questionbank/bank_schema.h"
+#include "questionbank/exam_size.h"
 #include "tool_error.h"
 
 #include <QSet>
@@ -15,13 +17,6 @@
 namespace bank {
 
 namespace {
-
-constexpr int kExamSize = 20;
-
-bool isIntegerColumn(jet::ColumnType t) {
-    return t == jet::ColumnType::Byte || t == jet::ColumnType::Integer ||
-           t == jet::ColumnType::LongInteger;
-}
 
 // Tables and columns; returns false when the questions cannot be read.
 bool checkStructure(const jet::Database& db, QStringList& problems) {
@@ -54,7 +49,7 @@ bool checkStructure(const jet::Database& db, QStringList& problems) {
         const QString completeNumName = QString::fromLatin1(questionbank::column::completeNum);
         const int completeNum = t.columnIndex(completeNumName);
         if (schema == &questionbank::progressTable() && completeNum >= 0 &&
-            !isIntegerColumn(t.columns[size_t(completeNum)].type))
+            !jet::isIntegerColumn(t.columns[size_t(completeNum)].type))
             problems << QStringLiteral("表 %1 的列 %2 不是整数列，程序无法保存练习进度。")
                             .arg(name, completeNumName);
     }
@@ -76,10 +71,10 @@ QString pictureProblem(const PictureInfo& pic) {
 }
 
 void checkQuestions(const std::vector<Question>& questions, QStringList& problems) {
-    if (int(questions.size()) < kExamSize)
+    if (int(questions.size()) < questionbank::kExamSize)
         problems << QStringLiteral("只有 %1 道题；模拟考试要抽 %2 道，至少需要 %2 道题。")
                         .arg(questions.size())
-                        .arg(kExamSize);
+                        .arg(questionbank::kExamSize);
     QSet<QString> seenSn;
     for (const Question& q : questions) {
         const QString at =
@@ -131,10 +126,11 @@ Command checkCommand() {
     c.syntax.minPositional = c.syntax.maxPositional = 1;
     c.usage = QStringLiteral("chengxiu-bank check BANK [--password-file F]");
     c.help =
-        QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 20 道题（模拟考试\n"
-                       "抽 20 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一，\n"
+        QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 %1 道题（模拟考试\n"
+                       "抽 %1 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一，\n"
                        "VerID 和 userid 没有空值或重复，各表的索引与表中的行一致。\n"
-                       "没有问题时退出码为 0；否则每个问题输出一行（写明题号），退出码为 1。\n") +
+                       "没有问题时退出码为 0；否则每个问题输出一行（写明题号），退出码为 1。\n")
+            .arg(questionbank::kExamSize) +
         passwordHelp();
     c.run = runCheck;
     return c;
