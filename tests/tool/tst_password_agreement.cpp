@@ -8,8 +8,8 @@
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_settings.h"
 #include "questionbank/password_rule.h"
+#include "runtime/text_decoding.h"
 #include "testbanks/test_banks.h"
-#include "text_decoding.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
