@@ -8,7 +8,7 @@
 #include "read_everything.h"
 
 #include "database/jet/writer.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 // tables) into DIR/bank, and a few PNG files into DIR/png.
 
 #include "database/jet/writer.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "questionbank/bank_records.h"
 #include "test_main/bank_operations.h"
 #include "test_main/quiz_state.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 #include "ui/application.h"
 #include "ui/screen.h"
 

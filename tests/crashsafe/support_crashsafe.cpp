@@ -5,7 +5,7 @@
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_records.h"
 #include "questionbank/bank_schema.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QCryptographicHash>
 #include <QFile>

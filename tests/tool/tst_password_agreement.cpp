@@ -9,7 +9,7 @@
 #include "questionbank/bank_settings.h"
 #include "questionbank/password_rule.h"
 #include "runtime/text_decoding.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
