@@ -2,7 +2,8 @@
 
 #include "extended_arithmetic.h"
 #include "font_points.h"
-#include "screen.h"
+
+#include "ui/screen.h"
 
 #include <QFont>
 #include <QMetaProperty>

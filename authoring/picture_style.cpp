@@ -1,6 +1,6 @@
 #include "picture_style.h"
 
-#include "fonts.h"
+#include "ui/fonts.h"
 
 #include <QFontInfo>
 #include <mutex>

@@ -1,7 +1,8 @@
 #include "source_text.h"
 
 #include "file_kind.h"
-#include "text_decoding.h"
+
+#include "runtime/text_decoding.h"
 
 namespace authoring {
 

@@ -1,6 +1,6 @@
 #include "teacher_picture.h"
 
-#include "png_decode.h"
+#include "png/png_decode.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "bench_banks.h"
 
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>

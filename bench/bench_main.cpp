@@ -3,7 +3,8 @@
 //   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup|render|tool]
 
 #include "bench_figures.h"
-#include "fonts.h"
+
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QDir>

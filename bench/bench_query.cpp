@@ -1,6 +1,6 @@
 #include "bench_figures.h"
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_schema.h"
 

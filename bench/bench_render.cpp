@@ -1,7 +1,7 @@
 #include "bench_figures.h"
 
-#include "question_drawing.h"
-#include "source_render.h"
+#include "authoring/question_drawing.h"
+#include "authoring/source_render.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,16 +1,16 @@
 #include "bench_figures.h"
 
-#include "application.h"
-#include "bank_operations.h"
-#include "dataset/dataset.h"
-#include "dialogs.h"
-#include "png_decode.h"
-#include "question_display.h"
+#include "database/dataset/dataset.h"
+#include "png/png_decode.h"
 #include "questionbank/bank_schema.h"
-#include "quiz_state.h"
-#include "screen.h"
-#include "test_main.h"
-#include "timage.h"
+#include "test_main/bank_operations.h"
+#include "test_main/question_display.h"
+#include "test_main/quiz_state.h"
+#include "test_main/test_main.h"
+#include "test_main/timage.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/screen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,18 +3,19 @@
 // window's first paint is done and the peak memory then, and ends. With
 // --phases it then times the bank steps of start-up again, one by one.
 
-#include "application.h"
-#include "bank_operations.h"
 #include "bench_measure.h"
-#include "dataset/dataset.h"
-#include "dialogs.h"
-#include "fonts.h"
-#include "qt_compat.h"
+#include "start_report.h"
+
+#include "database/dataset/dataset.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_schema.h"
-#include "screen.h"
-#include "start_report.h"
-#include "test_main.h"
+#include "test_main/bank_operations.h"
+#include "test_main/test_main.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/fonts.h"
+#include "ui/qt_compat.h"
+#include "ui/screen.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -5,9 +5,10 @@
 // Input: one byte choosing the base bank, then patches of
 // page (1 byte), offset in the page (2 bytes), length (1 byte) and the bytes.
 
-#include "jet/writer.h"
 #include "read_everything.h"
-#include "testbanks/test_banks.h"
+
+#include "database/jet/writer.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>

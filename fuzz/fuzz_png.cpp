@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes given to the program's PNG decoder.
 
-#include "png_decode.h"
+#include "png/png_decode.h"
 
 #include <cstddef>
 #include <cstdint>

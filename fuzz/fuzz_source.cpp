@@ -8,13 +8,13 @@
 // Anything but problems with a message is a finding: a crash, a sanitizer
 // report, a question or problem pointing outside the file.
 
-#include "aiken_parser.h"
-#include "chengxiu_parser.h"
-#include "format_detection.h"
-#include "gift_parser.h"
-#include "question_checks.h"
-#include "source_text.h"
-#include "text_decoding.h"
+#include "authoring/aiken_parser.h"
+#include "authoring/chengxiu_parser.h"
+#include "authoring/format_detection.h"
+#include "authoring/gift_parser.h"
+#include "authoring/question_checks.h"
+#include "authoring/source_text.h"
+#include "runtime/text_decoding.h"
 
 #include <cstddef>
 #include <cstdint>

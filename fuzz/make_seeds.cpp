@@ -2,8 +2,8 @@
 // own writer (with and without a password, short and long pictures, empty
 // tables) into DIR/bank, and a few PNG files into DIR/png.
 
-#include "jet/writer.h"
-#include "testbanks/test_banks.h"
+#include "database/jet/writer.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QDir>

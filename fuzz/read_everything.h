@@ -9,11 +9,11 @@
 //
 // Shared by the fuzz targets and the test that replays their findings.
 
-#include "dataset/dataset.h"
-#include "jet/database.h"
-#include "jet/error.h"
-#include "jet/header.h"
-#include "png_decode.h"
+#include "database/dataset/dataset.h"
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "database/jet/header.h"
+#include "png/png_decode.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_records.h"

@@ -1,8 +1,8 @@
-#include "application.h"
-#include "fonts.h"
-#include "program_icon.h"
-#include "qt_compat.h"
-#include "test_main.h"
+#include "test_main/test_main.h"
+#include "ui/application.h"
+#include "ui/fonts.h"
+#include "ui/program_icon.h"
+#include "ui/qt_compat.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "bank_order.h"
 
-#include "dataset/row_order.h"
+#include "database/dataset/row_order.h"
 
 #include <algorithm>
 #include <numeric>

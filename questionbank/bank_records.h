@@ -5,7 +5,7 @@
 // version and the practice progress. Failures of the dataset layer pass on
 // as dataset::DatabaseError.
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
 
 #include <QByteArray>
 #include <QString>

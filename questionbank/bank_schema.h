@@ -4,8 +4,8 @@
 // types, and the exact select text the program runs on each. One definition
 // for reading a bank and for writing a new one.
 
-#include "dataset/dataset.h"
-#include "jet/writer.h"
+#include "database/dataset/dataset.h"
+#include "database/jet/writer.h"
 
 #include <QString>
 #include <vector>

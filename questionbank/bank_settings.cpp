@@ -1,7 +1,8 @@
 #include "bank_settings.h"
 
 #include "bank_errors.h"
-#include "text_decoding.h"
+
+#include "runtime/text_decoding.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -296,7 +296,7 @@ build_program() {
     cmake "${CROSS_CMAKE[@]}" -S "$ROOT" -B "$OUT/cross" \
     -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" -DCHENGXIU_QT_MAJOR=5 \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-    -DCHENGXIU_BENCH=OFF >/dev/null
+    -DCHENGXIU_BENCH=OFF -DCHENGXIU_SAMPLE_BANK_DIR="$LINUX_OUT/program" >/dev/null
   cmake --build "$OUT/cross" -j "$JOBS" "${targets[@]}"
 }
 
@@ -357,8 +357,11 @@ make_folder() {
   local folder=$OUT/澄岫 plugins=$QT_PREFIX/plugins
   log "making $folder"
   rm -rf "$folder" "$OUT/$ZIP_NAME"
-  mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats" "$folder/fonts"
-  cp "$OUT/cross/program/chengxiu.exe" "$OUT/cross/tools/bank/chengxiu-bank.exe" "$folder/"
+  # Ours, as the install rules lay it out (cmake/ProgramFolder.cmake): the
+  # programs, the sample bank, the fonts, the leaflet and the template.
+  cmake --install "$OUT/cross" --prefix "$folder" >/dev/null
+  # Then what the programs need of Qt and mingw.
+  mkdir -p "$folder/platforms" "$folder/styles" "$folder/imageformats"
   cp "$plugins/platforms/qwindows.dll" "$folder/platforms/"
   cp "$plugins/styles/"*.dll "$folder/styles/"
   # a teacher's 图片： may be a JPEG or a GIF (BMP is built into Qt)
@@ -368,16 +371,6 @@ make_folder() {
     copy_dlls_for "$binary" "$folder"
   done
   $TRIPLET-strip "$folder"/*.exe "$folder"/*.dll "$folder"/*/*.dll
-  cp /usr/share/fonts/truetype/arphic/ukai.ttc /usr/share/fonts/truetype/arphic/uming.ttc \
-    /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
-    "$folder/fonts/"
-  cp /usr/share/doc/fonts-arphic-uming/copyright "$folder/fonts/AR-PL-UMing-copyright.txt"
-  cp /usr/share/doc/fonts-arphic-ukai/copyright "$folder/fonts/AR-PL-UKai-copyright.txt"
-  cp /usr/share/doc/fonts-dejavu-core/copyright "$folder/fonts/DejaVu-copyright.txt"
-  cp "$LINUX_OUT/program/data.dat" "$folder/data.dat"
-  sed 's/$/\r/' "$ROOT/sample/data.ini" >"$folder/data.ini"
-  sed 's/$/\r/' "$ROOT/windows/使用说明.txt" >"$folder/使用说明.txt"
-  sed 's/$/\r/' "$ROOT/windows/题目模板.txt" >"$folder/题目模板.txt"
   # Python's zipfile marks the names as UTF-8, so Windows shows 澄岫 and
   # 使用说明.txt as they are (Info-ZIP's zip leaves the mark off)
   (cd "$OUT" && python3 -m zipfile -c "$ZIP_NAME" 澄岫)

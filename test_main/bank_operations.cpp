@@ -1,13 +1,14 @@
 #include "bank_operations.h"
 
-#include "application.h"
-#include "dialogs.h"
+#include "quiz_state.h"
+#include "test_main.h"
+
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_records.h"
 #include "questionbank/bank_settings.h"
-#include "quiz_state.h"
-#include "test_main.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <exception>

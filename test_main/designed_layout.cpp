@@ -4,9 +4,10 @@
 // order, which is also their drawing order.
 #include "test_main.h"
 
-#include "dataset/dataset.h"
 #include "quiz_state.h"
 #include "timage.h"
+
+#include "database/dataset/dataset.h"
 
 #include <QColor>
 #include <QFont>

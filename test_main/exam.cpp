@@ -1,15 +1,15 @@
 // The mock exam: start with its draw, previous, next, the answers, hand-in.
 #include "bank_operations.h"
 #include "control_states.h"
-#include "dialogs.h"
 #include "handler_state.h"
-#include "painting.h"
 #include "question_display.h"
 #include "quiz_branches.h"
 #include "quiz_state.h"
 #include "test_main.h"
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
+#include "ui/dialogs.h"
+#include "ui/painting.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,9 @@
 #include "keyboard.h"
 
-#include "key_repeats.h"
-#include "painting.h"
 #include "test_main.h"
+
+#include "ui/key_repeats.h"
+#include "ui/painting.h"
 
 #include <QApplication>
 #include <QKeyEvent>

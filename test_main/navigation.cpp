@@ -5,7 +5,7 @@
 #include "quiz_state.h"
 #include "test_main.h"
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
 
 #include <QLabel>
 

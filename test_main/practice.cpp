@@ -1,15 +1,15 @@
 // Sequential practice: start, previous, next, the answer, the end, go-to.
 #include "bank_operations.h"
 #include "control_states.h"
-#include "conversions.h"
 #include "handler_state.h"
-#include "painting.h"
 #include "question_display.h"
 #include "quiz_branches.h"
 #include "quiz_state.h"
 #include "test_main.h"
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
+#include "runtime/conversions.h"
+#include "ui/painting.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,14 @@
 #include "question_display.h"
 
-#include "dataset/dataset.h"
-#include "dialogs.h"
-#include "painting.h"
-#include "png_decode.h"
-#include "questionbank/bank_records.h"
 #include "quiz_state.h"
 #include "test_main.h"
 #include "timage.h"
+
+#include "database/dataset/dataset.h"
+#include "png/png_decode.h"
+#include "questionbank/bank_records.h"
+#include "ui/dialogs.h"
+#include "ui/painting.h"
 
 #include <QByteArray>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "quiz_state.h"
 
-#include "random.h"
+#include "runtime/random.h"
 
 #include <utility>
 

@@ -3,11 +3,12 @@
 //
 // Qt has no entry, exit and key-press events of a control's own; the window
 // watches the field's focus and key events and maps them onto the handlers.
-#include "application.h"
-#include "conversions.h"
-#include "dialogs.h"
 #include "handler_state.h"
 #include "test_main.h"
+
+#include "runtime/conversions.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
 
 #include <QApplication>
 #include <QFocusEvent>

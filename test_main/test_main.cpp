@@ -1,13 +1,13 @@
 #include "test_main.h"
 #include "control_states.h"
 
-#include "application.h"
 #include "bank_operations.h"
-#include "dataset/dataset.h"
 #include "keyboard.h"
 #include "quiz_state.h"
 
+#include "database/dataset/dataset.h"
 #include "generated/program_version.h"
+#include "ui/application.h"
 
 #include <QColor>
 #include <QPalette>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ScreenDistinguish.h"
 #include "controls.h"
+
+#include "Unit_ScreenDistinguish/ScreenDistinguish.h"
 
 #include <QString>
 #include <memory>

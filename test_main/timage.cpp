@@ -1,6 +1,6 @@
 #include "timage.h"
 
-#include "screen_pixels.h"
+#include "ui/screen_pixels.h"
 
 #include <QPaintEvent>
 #include <QPainter>

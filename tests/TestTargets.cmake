@@ -1,16 +1,22 @@
-# chengxiu_add_tests(LIBS...): one test executable per tst_*.cpp in the
-# calling folder, linked with the given libraries and Qt Test. The folder's
-# support_*.cpp files are built once, as a small library all its tests share.
-# On Qt 5.15 every test source starts with tests/qtest_compat.h (Qt 6's
-# Qt Test macros).
+# chengxiu_add_tests(TESTS tst_*.cpp... [SUPPORT files...] LIBS libraries...
+#                    [DEPENDS targets...])
+# One test executable per TESTS source of the calling folder, linked with
+# LIBS and Qt Test. The SUPPORT files (the folder's fixtures) are built once,
+# as a small library all its tests share. DEPENDS names programs the tests
+# run, built before them. On Qt 5.15 every test source starts with
+# tests/qtest_compat.h (Qt 6's Qt Test macros).
 function(chengxiu_add_tests)
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
-  file(GLOB helper_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support_*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support_*.h)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "TESTS;SUPPORT;LIBS;DEPENDS")
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_TESTS)
+    message(FATAL_ERROR "chengxiu_add_tests: TESTS, then SUPPORT and LIBS: ${ARGN}")
+  endif()
+  set(test_sources ${arg_TESTS})
+  set(helper_sources ${arg_SUPPORT})
   set(definitions
     CHENGXIU_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
     CHENGXIU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CHENGXIU_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  set(libraries ${ARGN} Qt::Test)
+  set(libraries ${arg_LIBS} Qt::Test)
   set(compat)
   if(CHENGXIU_QT_MAJOR STREQUAL "5")
     set(compat "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/qtest_compat.h")
@@ -19,10 +25,10 @@ function(chengxiu_add_tests)
     get_filename_component(area ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(support tests_${area}_support)
     add_library(${support} STATIC ${helper_sources})
-    target_link_libraries(${support} PUBLIC ${ARGN} Qt::Test)
+    target_link_libraries(${support} PUBLIC ${arg_LIBS} Qt::Test)
     target_compile_definitions(${support} PUBLIC ${definitions})
     target_compile_options(${support} PRIVATE ${compat})
-    target_include_directories(${support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${support} PUBLIC ${PROJECT_SOURCE_DIR})
     set(libraries ${support})
   endif()
   foreach(src ${test_sources})
@@ -31,6 +37,9 @@ function(chengxiu_add_tests)
     target_link_libraries(${name} PRIVATE ${libraries})
     target_compile_definitions(${name} PRIVATE ${definitions})
     target_compile_options(${name} PRIVATE ${compat})
+    if(arg_DEPENDS)
+      add_dependencies(${name} ${arg_DEPENDS})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
   endforeach()

@@ -5,7 +5,8 @@
 // client-side cursor holding the whole result.
 
 #include "cursor.h"
-#include "jet/database.h"
+
+#include "database/jet/database.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jet/error.h"
+#include "database/jet/error.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "engine_messages.h"
 #include "row_order.h"
 
-#include "jet/integer_columns.h"
+#include "database/jet/integer_columns.h"
 
 #include <algorithm>
 

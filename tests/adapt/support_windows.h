@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenDistinguish.h"
+#include "Unit_ScreenDistinguish/ScreenDistinguish.h"
 
 #include <QFont>
 #include <QLabel>

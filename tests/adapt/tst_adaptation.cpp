@@ -1,7 +1,8 @@
 // Rescaling of a window designed for 1024 x 768 to other screen sizes.
-#include "dialogs.h"
-#include "screen.h"
 #include "support_windows.h"
+
+#include "ui/dialogs.h"
+#include "ui/screen.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Quotients and rounded products in extended precision, and the emulation
 // used where long double has no 64-bit significand.
-#include "extended_arithmetic.h"
+#include "Unit_ScreenDistinguish/extended_arithmetic.h"
 
 #include <QtTest>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The designed faces resolve to installed substitutes.
-#include "fonts.h"
-#include "qt_compat.h"
+#include "ui/fonts.h"
+#include "ui/qt_compat.h"
 
 #include <QApplication>
 #include <QFont>

@@ -5,9 +5,10 @@
 // again as a child on a screen of its own: on Qt 6 an offscreen screen from
 // a platform configuration, on Qt 5 (whose offscreen screen is fixed) an X
 // server of the row's size with the row's logical dots per inch.
-#include "qt_compat.h"
-#include "screen.h"
 #include "support_windows.h"
+
+#include "ui/qt_compat.h"
+#include "ui/screen.h"
 
 #include <QApplication>
 #include <QDir>

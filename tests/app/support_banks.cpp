@@ -1,13 +1,13 @@
 #include "support_banks.h"
 
-#include "application.h"
-#include "bank_operations.h"
-#include "jet/writer.h"
+#include "database/jet/writer.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_records.h"
-#include "quiz_state.h"
-#include "screen.h"
-#include "testbanks/test_banks.h"
+#include "test_main/bank_operations.h"
+#include "test_main/quiz_state.h"
+#include "tests/testbanks/test_banks.h"
+#include "ui/application.h"
+#include "ui/screen.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 // Fixture banks and a main window on a 1024 x 768 screen for the window tests.
 
-#include "dialogs.h"
-#include "jet/value.h"
-#include "test_main.h"
+#include "database/jet/value.h"
+#include "test_main/test_main.h"
+#include "ui/dialogs.h"
 
 #include <QByteArray>
 #include <QColor>

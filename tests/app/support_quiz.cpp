@@ -1,6 +1,6 @@
 #include "support_quiz.h"
 
-#include "timage.h"
+#include "test_main/timage.h"
 
 #include <QApplication>
 #include <QTest>

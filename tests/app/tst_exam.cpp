@@ -1,9 +1,9 @@
 #include "support_quiz.h"
 
-#include "dataset/dataset.h"
-#include "quiz_state.h"
-#include "random.h"
-#include "timage.h"
+#include "database/dataset/dataset.h"
+#include "runtime/random.h"
+#include "test_main/quiz_state.h"
+#include "test_main/timage.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -2,11 +2,12 @@
 // reports a clean error (or reads cleanly), and the program shows one of its
 // own boxes and goes on or ends as it should; no crash, no hang.
 
-#include "../../fuzz/read_everything.h"
-#include "application.h"
-#include "bank_operations.h"
-#include "question_display.h"
 #include "support_banks.h"
+
+#include "fuzz/read_everything.h"
+#include "test_main/bank_operations.h"
+#include "test_main/question_display.h"
+#include "ui/application.h"
 
 #include <QBuffer>
 #include <QDir>

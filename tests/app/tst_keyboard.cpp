@@ -1,9 +1,9 @@
 #include "support_quiz.h"
 
-#include "dialogs.h"
-#include "key_repeats.h"
-#include "quiz_state.h"
-#include "random.h"
+#include "runtime/random.h"
+#include "test_main/quiz_state.h"
+#include "ui/dialogs.h"
+#include "ui/key_repeats.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,14 +2,15 @@
 // log line, the bank tool's output or a file we write. Everything the program,
 // the engine, the dataset layer and the tool say is collected and searched.
 
-#include "application.h"
-#include "bank_operations.h"
-#include "dataset/dataset.h"
-#include "jet/database.h"
-#include "jet/error.h"
-#include "question_display.h"
-#include "questionbank/bank_connection.h"
 #include "support_banks.h"
+
+#include "database/dataset/dataset.h"
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "questionbank/bank_connection.h"
+#include "test_main/bank_operations.h"
+#include "test_main/question_display.h"
+#include "ui/application.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 #include "support_quiz.h"
 
-#include "dataset/dataset.h"
-#include "question_display.h"
-#include "quiz_state.h"
-#include "timage.h"
+#include "database/dataset/dataset.h"
+#include "test_main/question_display.h"
+#include "test_main/quiz_state.h"
+#include "test_main/timage.h"
 
 #include <QBuffer>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "support_banks.h"
 
-#include "quiz_state.h"
+#include "test_main/quiz_state.h"
 
 #include <QApplication>
 #include <QtTest>

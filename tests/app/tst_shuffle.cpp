@@ -1,5 +1,5 @@
-#include "quiz_state.h"
-#include "random.h"
+#include "runtime/random.h"
+#include "test_main/quiz_state.h"
 
 #include <QTest>
 

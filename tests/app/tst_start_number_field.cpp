@@ -1,6 +1,6 @@
 #include "support_quiz.h"
 
-#include "quiz_state.h"
+#include "test_main/quiz_state.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "support_banks.h"
 
-#include "bank_operations.h"
-#include "dataset/dataset.h"
-#include "dialogs.h"
-#include "quiz_state.h"
-#include "text_decoding.h"
-#include "timage.h"
+#include "database/dataset/dataset.h"
+#include "runtime/text_decoding.h"
+#include "test_main/bank_operations.h"
+#include "test_main/quiz_state.h"
+#include "test_main/timage.h"
+#include "ui/dialogs.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -2,10 +2,10 @@
 // superscripts a question gets, and how GIFT questions written one after the
 // other without a blank line are read.
 
-#include "gift_html.h"
-#include "gift_parser.h"
-#include "readable_text.h"
-#include "source_text.h"
+#include "authoring/gift_html.h"
+#include "authoring/gift_parser.h"
+#include "authoring/readable_text.h"
+#include "authoring/source_text.h"
 
 #include <QtTest>
 

@@ -3,10 +3,10 @@
 // characters no face has; questions written twice; subscripts and
 // superscripts as drawn.
 
-#include "picture_style.h"
-#include "source_reading.h"
-#include "source_render.h"
-#include "styled_text.h"
+#include "authoring/picture_style.h"
+#include "authoring/source_reading.h"
+#include "authoring/source_render.h"
+#include "authoring/styled_text.h"
 
 #include <QBuffer>
 #include <QImage>

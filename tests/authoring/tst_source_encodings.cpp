@@ -1,10 +1,10 @@
 // Question files as editors on a Chinese Windows save them, and the files
 // teachers give by mistake instead of one.
 
-#include "format_detection.h"
-#include "source_render.h"
-#include "source_text.h"
-#include "text_decoding.h"
+#include "authoring/format_detection.h"
+#include "authoring/source_render.h"
+#include "authoring/source_text.h"
+#include "runtime/text_decoding.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // How each source form is read: what a teacher writes against the stem,
 // code, options and answer the question gets.
 
-#include "aiken_parser.h"
-#include "chengxiu_parser.h"
-#include "format_detection.h"
-#include "gift_parser.h"
-#include "source_text.h"
+#include "authoring/aiken_parser.h"
+#include "authoring/chengxiu_parser.h"
+#include "authoring/format_detection.h"
+#include "authoring/gift_parser.h"
+#include "authoring/source_text.h"
 
 #include <QFile>
 #include <QtTest>

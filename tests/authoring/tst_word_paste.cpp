@@ -2,10 +2,10 @@
 // headings, full-width markers, options side by side, answers written in
 // several ways and answer keys after the questions.
 
-#include "aiken_parser.h"
-#include "format_detection.h"
-#include "source_render.h"
-#include "source_text.h"
+#include "authoring/aiken_parser.h"
+#include "authoring/format_detection.h"
+#include "authoring/source_render.h"
+#include "authoring/source_text.h"
 
 #include <QFile>
 #include <QtTest>

@@ -16,7 +16,7 @@
 // Values: the --values list in turn, or --base + SEQ. --count 0 saves until
 // killed.
 
-#include "dataset/dataset.h"
+#include "database/dataset/dataset.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_records.h"
 #include "questionbank/bank_schema.h"

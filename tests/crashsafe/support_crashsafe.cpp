@@ -1,11 +1,11 @@
 #include "support_crashsafe.h"
 
-#include "dataset/dataset.h"
-#include "jet/database.h"
+#include "database/dataset/dataset.h"
+#include "database/jet/database.h"
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_records.h"
 #include "questionbank/bank_schema.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -3,11 +3,11 @@
 // file the bank's path names now or fails with a box; a practice start reads
 // the progress from it or fails with a box; no file changes otherwise.
 
-#include "support_banks.h"
+#include "tests/app/support_banks.h"
 
-#include "dataset/dataset.h"
-#include "jet/writer.h"
-#include "quiz_state.h"
+#include "database/dataset/dataset.h"
+#include "database/jet/writer.h"
+#include "test_main/quiz_state.h"
 
 #include <QFile>
 #include <QtTest>

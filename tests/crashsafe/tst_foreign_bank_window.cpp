@@ -3,10 +3,10 @@
 // (a new data page for the row) without a box, the next practice starts
 // there, and its end updates the stored number in place.
 
-#include "support_banks.h"
+#include "tests/app/support_banks.h"
 
-#include "jet/database.h"
-#include "quiz_state.h"
+#include "database/jet/database.h"
+#include "test_main/quiz_state.h"
 
 #include <QFile>
 #include <QtTest>

@@ -6,9 +6,9 @@
 // bank: where that cannot be made (full, read-only folder) the save box shows
 // and the bank stays as it was; so does a read-only file system.
 
-#include "support_banks.h"
+#include "tests/app/support_banks.h"
 
-#include "quiz_state.h"
+#include "test_main/quiz_state.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 // practice end or start, which ends with the standard error box. The wait is
 // shortened for the test; it ends either way.
 
-#include "support_banks.h"
+#include "tests/app/support_banks.h"
 
-#include "jet/database.h"
-#include "quiz_state.h"
+#include "database/jet/database.h"
+#include "test_main/quiz_state.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dataset/dataset.h"
-#include "jet/writer.h"
+#include "database/dataset/dataset.h"
+#include "database/jet/writer.h"
 #include "questionbank/bank_schema.h"
 
 #include <QString>

@@ -3,8 +3,9 @@
 // tables' definitions and indexes, and the database properties, as libmdb
 // reads them from both files.
 
-#include "jet/writer.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/writer.h"
 
 #include <QJsonObject>
 #include <QMap>

@@ -3,9 +3,10 @@
 // writer's catalog index sorts only those). On Windows the names go
 // through the iconv of windows/iconv and the path through the ANSI code page
 // or the file's short name.
-#include "jet/database.h"
-#include "jet/writer.h"
 #include "support_tables.h"
+
+#include "database/jet/database.h"
+#include "database/jet/writer.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
-#include "jet/database.h"
-#include "jet/error.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/database.h"
+#include "database/jet/error.h"
 
 #include <QDir>
 #include <QFile>

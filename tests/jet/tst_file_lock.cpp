@@ -2,12 +2,13 @@
 // second writer waits for the first, readers share, and the locked file stays
 // readable through other handles (on Windows, where locks are mandatory, a
 // save once kept libmdb from reading the file it was saving to).
-#include "jet/database.h"
-#include "jet/file_lock.h"
-#include "jet/mdb_reader.h"
-#include "jet/page_file.h"
-#include "jet/writer.h"
 #include "support_tables.h"
+
+#include "database/jet/database.h"
+#include "database/jet/file_lock.h"
+#include "database/jet/mdb_reader.h"
+#include "database/jet/page_file.h"
+#include "database/jet/writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

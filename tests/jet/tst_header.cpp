@@ -1,6 +1,6 @@
-#include "jet/error.h"
-#include "jet/header.h"
-#include "jet/writer.h"
+#include "database/jet/error.h"
+#include "database/jet/header.h"
+#include "database/jet/writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,8 @@
-#include "jet/index_key.h"
-#include "jet/index_page.h"
-#include "jet/index_tree.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/index_key.h"
+#include "database/jet/index_page.h"
+#include "database/jet/index_tree.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,10 +1,11 @@
-#include "jet/database.h"
-#include "jet/error.h"
-#include "jet/file_io.h"
-#include "jet/file_lock.h"
-#include "jet/header.h"
-#include "jet/writer.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "database/jet/file_io.h"
+#include "database/jet/file_lock.h"
+#include "database/jet/header.h"
+#include "database/jet/writer.h"
 
 #include <QFile>
 #include <QJsonObject>

@@ -4,11 +4,12 @@
 // complete, or that belongs to another file, is dropped without touching the
 // file; a journal that cannot be made refuses the write.
 
-#include "jet/database.h"
-#include "jet/error.h"
-#include "jet/journal.h"
-#include "jet/writer.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "database/jet/journal.h"
+#include "database/jet/writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,12 +2,12 @@
 // end where the value's own rows or its stated length end, every other value
 // stays intact, and the memory they are read into stays bounded by the file.
 
-#include "jet/database.h"
-#include "jet/error.h"
-#include "jet/long_value_format.h"
-#include "jet/long_values.h"
-#include "jet/page_file.h"
-#include "jet/writer.h"
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "database/jet/long_value_format.h"
+#include "database/jet/long_values.h"
+#include "database/jet/page_file.h"
+#include "database/jet/writer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

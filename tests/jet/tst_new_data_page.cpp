@@ -2,14 +2,15 @@
 // Jackcess made (tests/jackcess_banks), and on usage maps built here for the
 // cases those banks do not reach (maps that must move or grow).
 
-#include "jet/data_page.h"
-#include "jet/database.h"
-#include "jet/page_batch.h"
-#include "jet/page_file.h"
-#include "jet/table_definition.h"
-#include "jet/usage_map_format.h"
-#include "jet/usage_map_update.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/data_page.h"
+#include "database/jet/database.h"
+#include "database/jet/page_batch.h"
+#include "database/jet/page_file.h"
+#include "database/jet/table_definition.h"
+#include "database/jet/usage_map_format.h"
+#include "database/jet/usage_map_update.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,8 @@
-#include "jet/database.h"
-#include "jet/error.h"
-#include "jet/writer.h"
 #include "support_mdbtools.h"
+
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "database/jet/writer.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "jet/database.h"
-#include "jet/error.h"
-#include "jet/header.h"
-#include "jet/writer.h"
+#include "database/jet/database.h"
+#include "database/jet/error.h"
+#include "database/jet/header.h"
+#include "database/jet/writer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "png_decode.h"
+#include "png/png_decode.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -2,7 +2,7 @@
 
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_settings.h"
-#include "text_decoding.h"
+#include "runtime/text_decoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>

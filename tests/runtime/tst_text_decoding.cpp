@@ -1,4 +1,4 @@
-#include "text_decoding.h"
+#include "runtime/text_decoding.h"
 
 #include <QTest>
 

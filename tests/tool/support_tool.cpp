@@ -1,7 +1,7 @@
 #include "support_tool.h"
 
 #include "questionbank/bank_schema.h"
-#include "testbanks/test_banks.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QBuffer>
 #include <QFile>

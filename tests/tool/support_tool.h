@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jet/writer.h"
+#include "database/jet/writer.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "support_tool.h"
 
-#include "jet/database.h"
+#include "database/jet/database.h"
 
 #include <QFile>
 #include <QTemporaryDir>

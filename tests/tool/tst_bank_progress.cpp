@@ -3,9 +3,9 @@
 
 #include "support_tool.h"
 
-#include "jet/database.h"
-#include "jet/file_io.h"
-#include "jet/file_lock.h"
+#include "database/jet/database.h"
+#include "database/jet/file_io.h"
+#include "database/jet/file_lock.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The console gets long text in pieces; a piece never ends between the two
 // halves of a surrogate pair (a character beyond the BMP, as some rare
 // Chinese characters are).
-#include "console_stream.h"
+#include "tools/bank/console_stream.h"
 
 #include <QtTest>
 

@@ -8,8 +8,8 @@
 #include "questionbank/bank_connection.h"
 #include "questionbank/bank_settings.h"
 #include "questionbank/password_rule.h"
-#include "testbanks/test_banks.h"
-#include "text_decoding.h"
+#include "runtime/text_decoding.h"
+#include "tests/testbanks/test_banks.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The program's icon: every size the window title, the task bar and
 // Explorer ask for is drawn, in the resources and in the Windows .ico.
-#include "program_icon.h"
+#include "ui/program_icon.h"
 
 #include <QApplication>
 #include <QFile>

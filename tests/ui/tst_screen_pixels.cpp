@@ -1,4 +1,4 @@
-#include "screen_pixels.h"
+#include "ui/screen_pixels.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "answers_csv.h"
 
-#include "text_decoding.h"
+#include "runtime/text_decoding.h"
 
 namespace bank {
 

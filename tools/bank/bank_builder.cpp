@@ -6,8 +6,8 @@
 #include "progress_line.h"
 #include "tool_error.h"
 
-#include "jet/error.h"
-#include "jet/writer.h"
+#include "database/jet/error.h"
+#include "database/jet/writer.h"
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_schema.h"
 #include "questionbank/password_rule.h"

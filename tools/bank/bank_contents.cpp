@@ -1,9 +1,10 @@
 #include "bank_contents.h"
 
-#include "jet/error.h"
+#include "tool_error.h"
+
+#include "database/jet/error.h"
 #include "questionbank/bank_order.h"
 #include "questionbank/bank_schema.h"
-#include "tool_error.h"
 
 #include <algorithm>
 

@@ -5,9 +5,10 @@
 #include "password_source.h"
 #include "source_rendering.h"
 
+#include "tool_error.h"
+
 #include "questionbank/bank_schema.h"
 #include "questionbank/password_rule.h"
-#include "tool_error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,11 +6,12 @@
 #include "password_source.h"
 #include "picture_info.h"
 
-#include "jet/error.h"
-#include "jet/integer_columns.h"
+#include "tool_error.h"
+
+#include "database/jet/error.h"
+#include "database/jet/integer_columns.h"
 #include "questionbank/bank_schema.h"
 #include "questionbank/exam_size.h"
-#include "tool_error.h"
 
 #include <QSet>
 

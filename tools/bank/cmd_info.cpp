@@ -4,8 +4,9 @@
 #include "json_output.h"
 #include "password_source.h"
 
-#include "questionbank/bank_schema.h"
 #include "tool_error.h"
+
+#include "questionbank/bank_schema.h"
 
 #include <QJsonObject>
 

@@ -4,10 +4,10 @@
 #include "source_rendering.h"
 #include "tool_error.h"
 
-#include "readable_text.h"
-#include "source_lines.h"
-#include "source_reading.h"
-#include "source_render.h"
+#include "authoring/readable_text.h"
+#include "authoring/source_lines.h"
+#include "authoring/source_reading.h"
+#include "authoring/source_render.h"
 
 #include <QDir>
 #include <QJsonArray>

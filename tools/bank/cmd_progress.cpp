@@ -3,9 +3,10 @@
 #include "console.h"
 #include "password_source.h"
 
-#include "jet/error.h"
-#include "questionbank/bank_schema.h"
 #include "tool_error.h"
+
+#include "database/jet/error.h"
+#include "questionbank/bank_schema.h"
 
 #include <QRegularExpression>
 

@@ -3,7 +3,7 @@
 #include "file_output.h"
 #include "source_rendering.h"
 
-#include "proof_sheet.h"
+#include "authoring/proof_sheet.h"
 
 #include "tool_error.h"
 

@@ -4,11 +4,11 @@
 #include "console.h"
 #include "file_output.h"
 #include "paired_build.h"
-#include "proof_sheet.h"
 #include "source_rendering.h"
 #include "tool_error.h"
 
-#include "jet/error.h"
+#include "authoring/proof_sheet.h"
+#include "database/jet/error.h"
 #include "questionbank/password_rule.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "bank_contents.h"
 
-#include "jet/error.h"
+#include "database/jet/error.h"
 #include "questionbank/bank_order.h"
 #include "questionbank/bank_schema.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jet/database.h"
+#include "database/jet/database.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "qt_messages.h"
 #include "tool_error.h"
 
-#include "jet/error.h"
+#include "database/jet/error.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

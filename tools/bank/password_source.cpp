@@ -1,10 +1,11 @@
 #include "password_source.h"
 
 #include "file_output.h"
+#include "tool_error.h"
+
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_settings.h"
 #include "questionbank/password_rule.h"
-#include "tool_error.h"
 
 #include <QFile>
 #include <QFileInfo>

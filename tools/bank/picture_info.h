@@ -1,6 +1,6 @@
 #pragma once
 
-#include "jet/value.h"
+#include "database/jet/value.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "png_check.h"
 
-#include "png_decode.h"
+#include "png/png_decode.h"
 
 namespace bank {
 

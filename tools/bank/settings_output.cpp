@@ -1,9 +1,10 @@
 #include "settings_output.h"
 
 #include "file_output.h"
+#include "tool_error.h"
+
 #include "questionbank/bank_errors.h"
 #include "questionbank/bank_settings.h"
-#include "tool_error.h"
 
 #include <QDir>
 #include <QFile>

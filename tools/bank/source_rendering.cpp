@@ -4,8 +4,9 @@
 #include "console.h"
 #include "file_output.h"
 #include "progress_line.h"
-#include "proof_sheet.h"
 #include "tool_error.h"
+
+#include "authoring/proof_sheet.h"
 
 #include <QDir>
 #include <QFileInfo>

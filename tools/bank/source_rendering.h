@@ -2,7 +2,7 @@
 
 #include "command_line.h"
 
-#include "source_render.h"
+#include "authoring/source_render.h"
 
 #include <QString>
 #include <optional>

@@ -5,8 +5,8 @@
 // fuzz seeds; a variation the recipe does not cover (a missing column, another
 // column type) changes the tables from tablesOf() before they are written.
 
-#include "jet/value.h"
-#include "jet/writer.h"
+#include "database/jet/value.h"
+#include "database/jet/writer.h"
 
 #include <QString>
 #include <vector>
