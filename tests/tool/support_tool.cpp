@@ -35,6 +35,10 @@ ToolRun runToolWith(const QStringList& arguments, const QProcessEnvironment& env
     process.closeWriteChannel();
     ToolRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        // Say why, so that a failing comparison of the exit code can be told
+        // apart from a tool that never started, hung or crashed.
+        qWarning("chengxiu-bank %s did not finish normally: %s",
+                 qPrintable(arguments.join(QLatin1Char(' '))), qPrintable(process.errorString()));
         process.kill();
         process.waitForFinished();
         return run;
