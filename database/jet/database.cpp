@@ -6,6 +6,7 @@
 #include "header.h"
 #include "index_key.h"
 #include "index_update.h"
+#include "integer_columns.h"
 #include "journal.h"
 #include "mdb_reader.h"
 #include "page_batch.h"
@@ -102,7 +103,7 @@ std::vector<Value> integerKeyValues(const StoredTable& table, const StoredIndex&
         for (const StoredColumn& c : table.columns)
             if (c.number == k.number)
                 column = &c;
-        const int width = column ? integerWidth(*column) : 0;
+        const int width = column ? integerColumnWidth(column->type()) : 0;
         if (width == 0)
             return {};
         const std::optional<qint32> v = integerFromKey(key, at, width, k.ascending);
@@ -330,7 +331,7 @@ public:
         if (!column)
             throw Error(Error::Kind::NotFound,
                         "表" + quoted(entry_.name) + "中没有名为" + quoted(name) + "的列。");
-        if (integerWidth(*column) == 0)
+        if (!isIntegerColumn(column->type()))
             refuse("列" + quoted(column->name) + "不是整数列");
         return *column;
     }
@@ -395,7 +396,7 @@ newRowValues(const StoredTable& table, const StoredColumn& column, std::optional
              const std::map<QString, QString>& defaults, quint32* lastAutoNumber) {
     std::map<int, std::optional<qint32>> values;
     for (const StoredColumn& c : table.columns)
-        if (!c.isAutoNumber() && c.number != column.number && integerWidth(c) > 0)
+        if (!c.isAutoNumber() && c.number != column.number && isIntegerColumn(c.type()))
             if (const std::optional<qint32> d = integerDefault(c, defaults))
                 values[c.number] = d;
     values[column.number] = value;
@@ -404,7 +405,8 @@ newRowValues(const StoredTable& table, const StoredColumn& column, std::optional
     for (const StoredColumn& c : table.columns) {
         if (!c.isAutoNumber())
             continue;
-        if ((c.flags & PageLayout::columnAutoGuidFlag) || integerWidth(c) != 4 || ++autoNumbers > 1)
+        if ((c.flags & PageLayout::columnAutoGuidFlag) || integerColumnWidth(c.type()) != 4 ||
+            ++autoNumbers > 1)
             refuse("表带有无法处理的自动编号列");
         if (c.number == column.number) {
             if (!value)

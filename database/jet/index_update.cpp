@@ -3,6 +3,7 @@
 #include "index_key.h"
 
 #include "error.h"
+#include "integer_columns.h"
 #include "page_batch.h"
 #include "page_file.h"
 #include "row_update.h"
@@ -106,7 +107,7 @@ QByteArray integerRowKey(const StoredTable& table, const StoredIndex& index,
         for (const StoredColumn& c : table.columns)
             if (c.number == k.number)
                 column = &c;
-        if (!column || integerWidth(*column) == 0)
+        if (!column || !isIntegerColumn(column->type()))
             refuse("索引“" + index.name.toStdString() + "”含有不是整数的列");
         if (!k.ascending)
             refuse("索引“" + index.name.toStdString() + "”是降序索引");

@@ -33,14 +33,10 @@ int fixedAreaEnd(const StoredTable& table) {
 
 } // namespace
 
-int integerWidth(const StoredColumn& column) {
-    return integerColumnWidth(column.type());
-}
-
 void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
                      const StoredColumn& column, std::optional<qint32> value) {
     const PageLayout& layout = table.layout;
-    const int width = integerWidth(column);
+    const int width = integerColumnWidth(column.type());
     if (width == 0 || !column.isFixed() || column.length != width)
         refuse("该列不是整数列");
     if (value)
@@ -113,7 +109,7 @@ QByteArray rowWithIntegers(const StoredTable& table,
         for (const StoredColumn& c : table.columns)
             if (c.number == number)
                 column = &c;
-        const int width = column ? integerWidth(*column) : 0;
+        const int width = column ? integerColumnWidth(column->type()) : 0;
         if (width == 0 || !column->isFixed() || column->length != width)
             refuse("该列不是整数列");
         if (!value)

@@ -10,10 +10,6 @@ class DataPage;
 struct StoredColumn;
 struct StoredTable;
 
-// Bytes an integer column takes in a row (Byte 1, Integer 2, Long Integer 4),
-// 0 for any other type.
-int integerWidth(const StoredColumn& column);
-
 // Changes one integer value of the row in `slot`: its bytes in the fixed
 // area and its null-mask bit, nothing else. Throws jet::Error(Refused) when
 // the row's layout does not hold the column exactly where the definition
