@@ -340,14 +340,26 @@ public:
         refuse("该位置没有表中的行");
     }
 
-    const StoredColumn& integerColumn(const QString& name) const {
+    const StoredColumn& existingColumn(const QString& name) const {
         const StoredColumn* column = table_.column(name);
         if (!column)
             throw Error(Error::Kind::NotFound,
                         "表" + quoted(entry_.name) + "中没有名为" + quoted(name) + "的列。");
-        if (!isIntegerColumn(column->type()))
-            refuse("列" + quoted(column->name) + "不是整数列");
         return *column;
+    }
+
+    const StoredColumn& integerColumn(const QString& name) const {
+        const StoredColumn& column = existingColumn(name);
+        if (!isIntegerColumn(column.type()))
+            refuse("列" + quoted(column.name) + "不是整数列");
+        return column;
+    }
+
+    const StoredColumn& textColumn(const QString& name) const {
+        const StoredColumn& column = existingColumn(name);
+        if (column.type() != ColumnType::Text || column.isFixed())
+            refuse("列" + quoted(column.name) + "不是文本列");
+        return column;
     }
 
 private:
@@ -385,6 +397,39 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
         const RowValues before = session.storedRow(row);
         RowValues after = before;
         after[column.number] = value ? Value::integer(*value) : Value();
+        updateIndexes(session.file(), session.batch(), session.layout(), session.table(),
+                      rowAddress(row.page, quint8(row.slot)), before, after);
+    }
+    session.batch().put(row.page, page.bytes());
+    session.batch().commit();
+}
+
+void Database::setText(const QString& tableName, const RowLocation& row, const QString& columnName,
+                       const std::optional<QString>& value) {
+    if (d->mode != Mode::Update)
+        refuse("数据库是以只读方式打开的");
+    if (!row.isValid())
+        refuse("行的位置无效");
+    const FileHeader header = d->currentHeader();
+    WriteSession session(d->path, header, tableName);
+    const StoredColumn& column = session.textColumn(columnName);
+    if (row.page == 0 || row.page >= session.file().pageCount())
+        refuse("行的位置超出了数据库文件");
+
+    DataPage page(session.batch().page(row.page), session.layout(), session.table().firstPage);
+    const DataPage::Slot slot = page.slot(row.slot);
+    if (slot.deleted || slot.overflow)
+        refuse("该行已删除或已移到别处");
+    const std::optional<QByteArray> bytes =
+        value ? std::optional<QByteArray>(textColumnBytes(column, *value)) : std::nullopt;
+    const QByteArray changed = rowWithVariable(page.bytes().mid(slot.start, slot.length()),
+                                               session.table(), column, bytes);
+    if (!page.replaceRow(row.slot, changed))
+        refuse("数据页上没有容纳更长的行的空间");
+    if (column.indexed) {
+        const RowValues before = session.storedRow(row);
+        RowValues after = before;
+        after[column.number] = value ? Value::text(*value) : Value();
         updateIndexes(session.file(), session.batch(), session.layout(), session.table(),
                       rowAddress(row.page, quint8(row.slot)), before, after);
     }
@@ -582,6 +627,11 @@ quint32 pageForNewRow(const PageFile& file, PageBatch& batch, const PageLayout& 
 
 RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
                                 std::optional<qint32> value) {
+    return appendRow(tableName, columnName, value ? Value::integer(*value) : Value());
+}
+
+RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
+                                const Value& value) {
     if (d->mode != Mode::Update)
         refuse("数据库是以只读方式打开的");
     const FileHeader header = d->currentHeader();
@@ -589,11 +639,21 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     const StoredTable& table = session.table();
     const PageLayout& layout = session.layout();
     PageFile& file = session.file();
-    const StoredColumn& column = session.integerColumn(columnName);
+    const bool text = value.kind() == Value::Kind::Text;
+    const StoredColumn& column =
+        text ? session.textColumn(columnName) : session.integerColumn(columnName);
+    if (!value.isNull() && !text &&
+        (value.kind() != Value::Kind::Integer ||
+         !fitsIntegerColumn(column.type(), value.toInteger())))
+        refuse("数值超出整型列的范围");
 
     quint32 lastAutoNumber = 0;
-    const auto values = newRowValues(table, column, value, session.defaults(), &lastAutoNumber);
-    const RowValues keyed = asRowValues(values);
+    const std::optional<qint32> number =
+        value.isNull() || text ? std::nullopt : std::optional<qint32>(qint32(value.toInteger()));
+    RowValues keyed =
+        asRowValues(newRowValues(table, column, number, session.defaults(), &lastAutoNumber));
+    if (text)
+        keyed[column.number] = value;
     PageBatch& batch = session.batch();
     std::vector<std::optional<IndexEntry>> entries;
     std::vector<int> keyEntries;
@@ -603,18 +663,18 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
         keyEntries.push_back(existing);
     }
 
-    const QByteArray row = rowWithIntegers(table, values);
+    const QByteArray row = rowWithValues(table, keyed);
     int slot = -1;
-    const quint32 number = pageForNewRow(file, batch, layout, table, row, &slot);
+    const quint32 page = pageForNewRow(file, batch, layout, table, row, &slot);
 
     std::vector<quint32> inUse = pagesOfTable(file, layout, table);
-    inUse.push_back(number);
+    inUse.push_back(page);
     std::vector<quint32> counts;
     for (size_t i = 0; i < table.indexes.size(); ++i) {
         counts.push_back(table.indexes[i].count);
         if (!entries[i])
             continue;
-        entries[i]->rowAddress = rowAddress(number, quint8(slot));
+        entries[i]->rowAddress = rowAddress(page, quint8(slot));
         insertIndexEntry(batch, layout, table, table.indexes[i], *entries[i], inUse);
         if (keyEntries[i] == 0)
             ++counts.back();
@@ -627,7 +687,7 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     batch.put(table.firstPage, definition);
     batch.commit();
     RowLocation location;
-    location.page = number;
+    location.page = page;
     location.slot = slot;
     return location;
 }

@@ -111,6 +111,16 @@ public:
     // keyed here, or where a page the row or an entry must go on has no room
     // and cannot be split.
     RowLocation appendRow(const QString& table, const QString& column, std::optional<qint32> value);
+    // The same with a value of the column's kind: Null, an integer, or a
+    // text for a Text column.
+    RowLocation appendRow(const QString& table, const QString& column, const Value& value);
+
+    // Sets a Text column of one existing row in place (no value: Null); the
+    // row's length changes, the rows after it on its page move, and its
+    // entries move in every index on the column. Refused as setInteger is,
+    // and where the text is longer than the column or the page has no room.
+    void setText(const QString& table, const RowLocation& row, const QString& column,
+                 const std::optional<QString>& value);
 
     class Impl;
 
