@@ -62,7 +62,7 @@ private slots:
 
     void savesKeepEveryIndex_data() {
         QTest::addColumn<QString>("bank");
-        QTest::addColumn<int>("row"); // the row saved into, by storage order; -1: a new row
+        QTest::addColumn<int>("row");   // the row saved into, by storage order; -1: a new row
         QTest::addColumn<bool>("text"); // CompleteNum is a Text column
         QTest::addColumn<QList<int>>("saves");
         QTest::addColumn<QStringList>("listed"); // CompleteNum in index order afterwards
@@ -78,9 +78,8 @@ private slots:
             << QStringList{"57"} << 1;
         // Leaf 81 of the CompleteNum index has one byte free; 9005 belongs
         // there, so it splits into two leaves.
-        QTest::newRow("a full leaf splits")
-            << "userinfo-full-leaf.mdb" << 0 << false << QList<int>{9005, 9015} << QStringList()
-            << 4;
+        QTest::newRow("a full leaf splits") << "userinfo-full-leaf.mdb" << 0 << false
+                                            << QList<int>{9005, 9015} << QStringList() << 4;
         QTest::newRow("Text CompleteNum with its index")
             << "userinfo-text-completenum.mdb" << 0 << true << QList<int>{37, 1234, 8}
             << QStringList{"8"} << 1;
