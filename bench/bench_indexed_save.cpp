@@ -57,7 +57,8 @@ void measureIndexedSave(const QString& cacheFolder, int repeats, ResultTable& ta
     const double ratio = save / floor;
     table.add(QStringLiteral("progress save, CompleteNum indexed (storeProgress)"), formatMs(save),
               formatMs(floor) + QStringLiteral(" not indexed"), ratioText(ratio),
-              QStringLiteral("<= 1.5 x"), ratio <= 1.5 ? QStringLiteral("yes") : QStringLiteral("no"));
+              QStringLiteral("<= 1.5 x"),
+              ratio <= 1.5 ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 } // namespace bench
