@@ -216,11 +216,14 @@ private slots:
         QTest::newRow("CompleteNum Memo")
             << fromRecipe(keyed, completeNumAs(jet::ColumnType::Memo,
                                                jet::Value::text(QStringLiteral("1"))))
-            << false << QStringList{refused, QStringLiteral("CompleteNum 不是整数字段"), rebuild};
+            << false
+            << QStringList{refused, QStringLiteral("CompleteNum 既不是整数列也不是文本列"),
+                           rebuild};
+        // A Text column keeps the number as its text.
         QTest::newRow("CompleteNum Text")
             << fromRecipe(keyed, completeNumAs(jet::ColumnType::Text,
                                                jet::Value::text(QStringLiteral("1"))))
-            << false << QStringList{refused, QStringLiteral("CompleteNum 不是整数字段"), rebuild};
+            << false << QStringList{};
         QTest::newRow("read-only bank file")
             << fromRecipe(keyed) << true
             << QStringList{refused, QStringLiteral("只读方式"),

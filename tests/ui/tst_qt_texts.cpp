@@ -33,7 +33,8 @@ private slots:
         QVERIFY2(texts.join(QLatin1Char(' ')).contains(QStringLiteral("复制")),
                  qPrintable(texts.join(QLatin1Char(' '))));
         for (const QString& text : texts)
-            QVERIFY2(!text.contains(QLatin1String("Copy")) && !text.contains(QLatin1String("Paste")),
+            QVERIFY2(!text.contains(QLatin1String("Copy")) &&
+                         !text.contains(QLatin1String("Paste")),
                      qPrintable(text));
     }
 };
