@@ -94,6 +94,19 @@ private slots:
         QCOMPARE(entriesOf(path(QStringLiteral("第三单元-题库 (4)"))).size(), 3);
     }
 
+    // Too few questions for an exam: the folder is made for checking, and the
+    // last words say that the bank is not ready and why.
+    void tooFewQuestionsIsSaidPlainly() {
+        const QString source = path(QStringLiteral("小测.txt"));
+        writeFile(source, questions(5));
+        const ToolRun run = runToolWith({source}, consoleOwned(false));
+        QCOMPARE(run.exitCode, 1);
+        const QString out = run.outText();
+        QVERIFY2(out.contains(QStringLiteral("这个题库还不能用：只有 5 道题")), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("核对无误后")), qPrintable(out));
+        QCOMPARE(entriesOf(path(QStringLiteral("小测-题库"))).size(), 3);
+    }
+
     void problemsAreSaidAndNothingIsWritten() {
         const QString source = path(QStringLiteral("bad.txt"));
         writeFile(source, questions(2) + "\n### E\n三加一？\nA. 1\nB. 2\nC. 3\nD. 4\n");

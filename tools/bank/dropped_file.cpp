@@ -9,6 +9,7 @@
 
 #include "authoring/proof_sheet.h"
 #include "database/jet/error.h"
+#include "questionbank/exam_size.h"
 #include "questionbank/password_rule.h"
 
 #include <QDir>
@@ -62,14 +63,22 @@ QStringList madeReport(const QString& folder, const BuildResult& built, int proo
             ? QStringLiteral("%1 … %2").arg(authoring::proofFileName(1, proofPages),
                                             authoring::proofFileName(proofPages, proofPages))
             : authoring::proofFileName(1, proofPages);
-    return {
+    QStringList report = {
         QStringLiteral("已建立文件夹 %1，里面有：").arg(QDir::toNativeSeparators(folder)),
         QStringLiteral("  data.dat   题库，%1 道题，有数据库密码").arg(built.questions),
         QStringLiteral("  data.ini   题库的密码设置，要和 data.dat 放在一起"),
         QStringLiteral("  %1  校对页：每道题的小图、题号和答案，请逐题核对").arg(proofs),
-        QStringLiteral("核对无误后，把 data.dat 和 data.ini 一起复制到澄岫程序的文件夹里，"
-                       "替换原来的两个文件。"),
     };
+    if (built.questions < questionbank::kExamSize)
+        report << QStringLiteral("这个题库还不能用：只有 %1 道题，模拟考试要抽 %2 道，至少需要 %2 "
+                                 "道题。请在题目文件里补足题目，再把它拖到 chengxiu-bank 上。")
+                      .arg(built.questions)
+                      .arg(questionbank::kExamSize);
+    else
+        report << QStringLiteral(
+            "核对无误后，把 data.dat 和 data.ini 一起复制到澄岫程序的文件夹里，"
+            "替换原来的两个文件。");
+    return report;
 }
 
 int makeBankBeside(const QString& sourcePath) {
@@ -95,7 +104,8 @@ int makeBankBeside(const QString& sourcePath) {
     staging.moveIntoPlace();
     for (const QString& line : madeReport(folder, built, pages))
         printOut(line);
-    return ExitOk;
+    // A bank the program cannot start an exam on is not ready for use.
+    return built.questions < questionbank::kExamSize ? ExitProblem : ExitOk;
 }
 
 } // namespace
