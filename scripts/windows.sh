@@ -15,6 +15,8 @@
 #                            the 32-bit build goes to the same name with -32)
 #   CHENGXIU_DEBIAN_MIRROR   where the source packages come from (default: the
 #                            Debian mirror of this machine's own apt sources)
+#   CHENGXIU_APT_WAIT        how long to wait for another apt run that holds
+#                            apt's or dpkg's lock, in seconds (default 600)
 #   JOBS                     parallel jobs (default: all cores)
 set -euo pipefail
 
@@ -22,6 +24,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 CACHE=${CHENGXIU_WINDOWS_CACHE:-/var/cache/chengxiu-windows}
 BUILD_BASE=${CHENGXIU_WINDOWS_BUILD:-$ROOT/build-windows}
 JOBS=${JOBS:-$(nproc)}
+APT_WAIT=${CHENGXIU_APT_WAIT:-600}
 QT_VERSION=5.15.8
 MDB_VERSION=1.0.1
 
@@ -42,6 +45,79 @@ CROSS_CMAKE=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD
 
 log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
+# --- waiting for another apt run ---------------------------------------------
+
+# Who holds any of the lock files $@ ("command (pid N)", one a line). apt and
+# dpkg take them with fcntl, which lslocks (util-linux) lists: looking takes
+# no lock.
+lock_holders() {
+  lslocks -n -r -o PID,COMMAND,PATH 2>/dev/null | awk -v wanted="$(printf '%s\n' "$@")" '
+    BEGIN { n = split(wanted, w, "\n"); for (i = 1; i <= n; i++) want[w[i]] = 1 }
+    ($3 in want) { print $2 " (pid " $1 ")" }' | sort -u
+}
+
+# Waits while another process holds any of the lock files $2..., saying once
+# what it waits for; at $1 (in bash's SECONDS) it stops the script.
+wait_for_locks() {
+  local deadline=$1 holders said=''
+  shift
+  while holders=$(lock_holders "$@") && [[ -n $holders ]]; do
+    if ((SECONDS >= deadline)); then
+      echo "another apt run still holds apt's lock after $(apt_wait_span):" \
+        "$(one_line "$holders"); run scripts/windows.sh again when it has finished" >&2
+      exit 1
+    fi
+    if [[ -z $said ]]; then
+      log "waiting for another apt run to finish: $(one_line "$holders") holds" \
+        "$(one_line "$(lock_paths_held "$@")") (up to $(apt_wait_span))" >&2
+      said=1
+    fi
+    sleep 5
+  done
+  [[ -z $said ]] || log "the other apt run has finished" >&2
+}
+
+# Which of the lock files $@ someone holds, for the message.
+lock_paths_held() {
+  lslocks -n -r -o PATH 2>/dev/null | grep -Fx -f <(printf '%s\n' "$@") | sort -u
+}
+
+# $APT_WAIT in words.
+apt_wait_span() {
+  if ((APT_WAIT % 60)); then echo "$APT_WAIT seconds"; else echo "$((APT_WAIT / 60)) minutes"; fi
+}
+
+# Lines $1 as one, comma-separated.
+one_line() { paste -sd, - <<<"$1" | sed 's/,/, /g'; }
+
+# Runs the apt-get command line after --, waiting up to $APT_WAIT seconds in
+# all for another apt run that holds any of the lock files before it. They are
+# looked at first, so the wait is said once. For dpkg's lock apt waits itself
+# (DPkg::Lock::Timeout, given the time left): that covers a run that takes it
+# between the look and ours. The package lists' and the archives' locks it
+# does not wait for: apt failing while one of them is held waits again.
+apt_waiting() {
+  local locks=() deadline=$((SECONDS + APT_WAIT)) left
+  while [[ $1 != -- ]]; do locks+=("$1"); shift; done
+  shift
+  while :; do
+    wait_for_locks "$deadline" "${locks[@]}"
+    left=$((deadline - SECONDS))
+    "$1" -o DPkg::Lock::Timeout=$((left > 1 ? left : 1)) "${@:2}" && return 0
+    [[ -n $(lock_holders "${locks[@]}") ]] || return 1
+  done
+}
+
+# apt-get on the machine's own apt, waiting for another apt run: dpkg's locks
+# and those of the package lists and the archives, wherever apt keeps them.
+machine_apt() {
+  local lists archives status
+  eval "$(apt-config shell lists Dir::State::Lists/d archives Dir::Cache::Archives/d \
+    status Dir::State::status/f)"
+  apt_waiting "${status%/*}/lock-frontend" "${status%/*}/lock" "${lists%/}/lock" \
+    "${archives%/}/lock" -- apt-get "$@"
+}
+
 # --- what the machine needs -------------------------------------------------
 
 install_packages() {
@@ -57,8 +133,8 @@ install_packages() {
   done
   ((${#missing[@]} == 0)) && return
   log "installing ${missing[*]}"
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  machine_apt update -q
+  DEBIAN_FRONTEND=noninteractive machine_apt install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # The Debian mirror this machine's apt already uses: the first URI of its own
@@ -107,7 +183,9 @@ own_apt() {
 deb-src [signed-by=$keyring] $MIRROR bookworm main
 deb-src [signed-by=$keyring] $MIRROR trixie main
 LIST
-  apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
+  # (its locks are its own: another run of this script on the same cache)
+  apt_waiting "$dir/lists/lock" "$dir/cache/archives/lock" -- \
+    apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
     -o Dir::Etc::SourceParts="$dir/sources.list.d" \
     -o Dir::State::Lists="$dir/lists" \
     -o Dir::Cache="$dir/cache" "$@"
