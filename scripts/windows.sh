@@ -3,8 +3,9 @@
 # (which runs on Windows 7 SP1 and later), checks that every file of it loads
 # on Windows 7 SP1 and runs the tests under Wine set to Windows 7. Run as root
 # on a fresh machine: it installs what is missing. The cross Qt and libmdb are
-# built once into a cache outside the work tree, keyed by version and bitness;
-# an interrupted Qt build carries on where it stopped.
+# built from Debian's source packages, with Debian's patch series applied, once
+# into a cache outside the work tree, keyed by Debian version and bitness; an
+# interrupted Qt build carries on where it stopped.
 #
 #   bash scripts/windows.sh        64-bit: build-windows/澄岫/ and 澄岫-64位.zip
 #   bash scripts/windows.sh --32   32-bit: build-windows-32/澄岫/ and 澄岫-32位.zip
@@ -15,6 +16,8 @@
 #                            the 32-bit build goes to the same name with -32)
 #   CHENGXIU_DEBIAN_MIRROR   where the source packages come from (default: the
 #                            Debian mirror of this machine's own apt sources)
+#   CHENGXIU_APT_WAIT        how long to wait for another apt run that holds
+#                            apt's or dpkg's lock, in seconds (default 600)
 #   JOBS                     parallel jobs (default: all cores)
 set -euo pipefail
 
@@ -22,8 +25,12 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 CACHE=${CHENGXIU_WINDOWS_CACHE:-/var/cache/chengxiu-windows}
 BUILD_BASE=${CHENGXIU_WINDOWS_BUILD:-$ROOT/build-windows}
 JOBS=${JOBS:-$(nproc)}
-QT_VERSION=5.15.8
-MDB_VERSION=1.0.1
+APT_WAIT=${CHENGXIU_APT_WAIT:-600}
+# Debian's source packages the cross Qt and libmdb are built from, with
+# Debian's patch series applied (docs/windows.md says why these versions).
+# A new Debian version is a new cache entry: the cache is keyed by it.
+QT_DEBIAN=5.15.8+dfsg-11+deb12u3 # qtbase-opensource-src, bookworm
+MDB_DEBIAN=1.0.1-0.1 # mdbtools, trixie
 
 usage() {
   echo "usage: bash scripts/windows.sh [--32]" >&2
@@ -42,6 +49,79 @@ CROSS_CMAKE=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD
 
 log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
+# --- waiting for another apt run ---------------------------------------------
+
+# Who holds any of the lock files $@ ("command (pid N)", one a line). apt and
+# dpkg take them with fcntl, which lslocks (util-linux) lists: looking takes
+# no lock.
+lock_holders() {
+  lslocks -n -r -o PID,COMMAND,PATH 2>/dev/null | awk -v wanted="$(printf '%s\n' "$@")" '
+    BEGIN { n = split(wanted, w, "\n"); for (i = 1; i <= n; i++) want[w[i]] = 1 }
+    ($3 in want) { print $2 " (pid " $1 ")" }' | sort -u
+}
+
+# Waits while another process holds any of the lock files $2..., saying once
+# what it waits for; at $1 (in bash's SECONDS) it stops the script.
+wait_for_locks() {
+  local deadline=$1 holders said=''
+  shift
+  while holders=$(lock_holders "$@") && [[ -n $holders ]]; do
+    if ((SECONDS >= deadline)); then
+      echo "another apt run still holds apt's lock after $(apt_wait_span):" \
+        "$(one_line "$holders"); run scripts/windows.sh again when it has finished" >&2
+      exit 1
+    fi
+    if [[ -z $said ]]; then
+      log "waiting for another apt run to finish: $(one_line "$holders") holds" \
+        "$(one_line "$(lock_paths_held "$@")") (up to $(apt_wait_span))" >&2
+      said=1
+    fi
+    sleep 5
+  done
+  [[ -z $said ]] || log "the other apt run has finished" >&2
+}
+
+# Which of the lock files $@ someone holds, for the message.
+lock_paths_held() {
+  lslocks -n -r -o PATH 2>/dev/null | grep -Fx -f <(printf '%s\n' "$@") | sort -u
+}
+
+# $APT_WAIT in words.
+apt_wait_span() {
+  if ((APT_WAIT % 60)); then echo "$APT_WAIT seconds"; else echo "$((APT_WAIT / 60)) minutes"; fi
+}
+
+# Lines $1 as one, comma-separated.
+one_line() { paste -sd, - <<<"$1" | sed 's/,/, /g'; }
+
+# Runs the apt-get command line after --, waiting up to $APT_WAIT seconds in
+# all for another apt run that holds any of the lock files before it. They are
+# looked at first, so the wait is said once. For dpkg's lock apt waits itself
+# (DPkg::Lock::Timeout, given the time left): that covers a run that takes it
+# between the look and ours. The package lists' and the archives' locks it
+# does not wait for: apt failing while one of them is held waits again.
+apt_waiting() {
+  local locks=() deadline=$((SECONDS + APT_WAIT)) left
+  while [[ $1 != -- ]]; do locks+=("$1"); shift; done
+  shift
+  while :; do
+    wait_for_locks "$deadline" "${locks[@]}"
+    left=$((deadline - SECONDS))
+    "$1" -o DPkg::Lock::Timeout=$((left > 1 ? left : 1)) "${@:2}" && return 0
+    [[ -n $(lock_holders "${locks[@]}") ]] || return 1
+  done
+}
+
+# apt-get on the machine's own apt, waiting for another apt run: dpkg's locks
+# and those of the package lists and the archives, wherever apt keeps them.
+machine_apt() {
+  local lists archives status
+  eval "$(apt-config shell lists Dir::State::Lists/d archives Dir::Cache::Archives/d \
+    status Dir::State::status/f)"
+  apt_waiting "${status%/*}/lock-frontend" "${status%/*}/lock" "${lists%/}/lock" \
+    "${archives%/}/lock" -- apt-get "$@"
+}
+
 # --- what the machine needs -------------------------------------------------
 
 install_packages() {
@@ -57,8 +137,8 @@ install_packages() {
   done
   ((${#missing[@]} == 0)) && return
   log "installing ${missing[*]}"
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  machine_apt update -q
+  DEBIAN_FRONTEND=noninteractive machine_apt install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # The Debian mirror this machine's apt already uses: the first URI of its own
@@ -107,49 +187,91 @@ own_apt() {
 deb-src [signed-by=$keyring] $MIRROR bookworm main
 deb-src [signed-by=$keyring] $MIRROR trixie main
 LIST
-  apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
+  # (its locks are its own: another run of this script on the same cache)
+  apt_waiting "$dir/lists/lock" "$dir/cache/archives/lock" -- \
+    apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
     -o Dir::Etc::SourceParts="$dir/sources.list.d" \
     -o Dir::State::Lists="$dir/lists" \
     -o Dir::Cache="$dir/cache" "$@"
 }
 
-# Downloads (and unpacks) source package $1 into folder $3; $2 as below.
+# A Debian version as part of a file name: 5.15.8+dfsg-11+deb12u3 becomes
+# 5.15.8_dfsg-11_deb12u3 (qmake and make take the folders' names as they are).
+version_key() { local key=${1//[+~]/_}; echo "${key//:/_}"; }
+
+# Downloads source package $1 (name=version) into folder $2: the .dsc, the
+# upstream tarball and the debian/ tarball, which apt checks against the signed
+# index.
 download_source() {
-  local wanted=$1 mode=$2 download=$3
+  local spec=$1 download=$2 try
   compgen -G "$CACHE/apt/lists/*Sources*" >/dev/null || own_apt update -q >&2
-  if [[ $mode == --tar-only ]]; then
-    (cd "$download" && own_apt source -q --tar-only "$wanted" >&2 && tar xf ./*.orig.tar.*)
+  for try in 1 2; do
+    (cd "$download" && own_apt source -q --download-only "$spec" >&2) && return
+    # the index kept in the cache may be older than the mirror
+    ((try == 2)) || own_apt update -q >&2
+  done
+  echo "the Debian mirror has no source package $spec (Debian replaces a" \
+    "version when it publishes a fix): set the new version at the top of scripts/windows.sh" >&2
+  exit 1
+}
+
+# Checks that dpkg-source applied the whole of Debian's patch series to the
+# source in $1 (source package $2 version $3): a 3.0 (quilt) package notes each
+# patch it applied in .pc/applied-patches, in the order of debian/patches/series.
+check_patch_series() {
+  local dir=$1 package=$2 version=$3 series wanted applied
+  series=$dir/debian/patches/series
+  [[ $(cat "$dir/debian/source/format") == '3.0 (quilt)' ]] ||
+    { echo "$package $version is not a 3.0 (quilt) source package" >&2; exit 1; }
+  wanted=$([[ ! -f $series ]] || awk '!/^[ \t]*(#|$)/ { print $1 }' "$series")
+  applied=$([[ ! -f $dir/.pc/applied-patches ]] || cat "$dir/.pc/applied-patches")
+  if [[ $wanted != "$applied" ]]; then
+    echo "dpkg-source did not apply Debian's whole patch series to $package $version:" >&2
+    diff <(echo "$wanted") <(echo "$applied") >&2 || true
+    exit 1
+  fi
+  if [[ -z $wanted ]]; then
+    log "Debian's $package $version carries no patches"
   else
-    (cd "$download" && own_apt source -q "$wanted" >&2)
+    log "Debian's patch series of $package $version: all $(grep -c . <<<"$wanted") patches applied ($series)"
   fi
 }
 
-# Unpacks source package $1 (an apt-get source argument: name=version or
-# name/suite) whose upstream version is $2 into $CACHE/src/$3-$2; prints the
-# folder. With $4 = --tar-only only the upstream tarball is fetched (the mirror
-# may not serve a suite's .dsc; apt still checks the tarball against the signed
-# index).
+# Unpacks Debian's source package $1 at version $2 into
+# $CACHE/src/$1-<version key> with dpkg-source -x, which applies Debian's patch
+# series; prints the folder. Its debian/ folder and dpkg-source's note of the
+# patches applied (.pc/applied-patches) stay there.
 fetch_source() {
-  local wanted=$1 upstream=$2 name=$3 mode=${4:-} package=${1%%[=/]*}
-  local dir=$CACHE/src/$name-$upstream download=$CACHE/src/download-$package
+  local package=$1 version=$2 dir download
+  dir=$CACHE/src/$package-$(version_key "$version")
+  download=$CACHE/src/download-$package
   if [[ ! -f $dir/.unpacked ]]; then
-    log "fetching the source of $wanted" >&2
+    log "fetching Debian's source package $package $version" >&2
     rm -rf "$dir" "$download"
     mkdir -p "$download"
     chown _apt "$download" 2>/dev/null || true
-    if ! download_source "$wanted" "$mode" "$download"; then
-      # the index kept in the cache may be older than the mirror
-      own_apt update -q >&2
-      download_source "$wanted" "$mode" "$download"
-    fi
-    local unpacked
-    unpacked=$(find "$download" -mindepth 1 -maxdepth 1 -type d -name "*-$upstream*")
-    [[ -n $unpacked ]] || { echo "the source of $wanted is not version $upstream" >&2; exit 1; }
-    mv "$unpacked" "$dir"
+    download_source "$package=$version" "$download"
+    # (the .dsc's own signature is not checked here, apt checked its hash)
+    dpkg-source -x "$download/${package}_${version#*:}.dsc" "$dir" >"$download/dpkg-source.log" 2>&1 ||
+      { cat "$download/dpkg-source.log" >&2; exit 1; }
+    check_patch_series "$dir" "$package" "$version" >&2
     rm -rf "$download"
     touch "$dir/.unpacked"
   fi
   echo "$dir"
+}
+
+# Keeps with a library built into $1 the debian/ folder of the source $2 it was
+# built from and dpkg-source's note of the patches applied.
+keep_debian_folder() {
+  local prefix=$1 src=$2
+  rm -rf "$prefix/debian"
+  cp -a "$src/debian" "$prefix/debian"
+  if [[ -f $src/.pc/applied-patches ]]; then
+    cp "$src/.pc/applied-patches" "$prefix/debian/applied-patches"
+  else
+    : >"$prefix/debian/applied-patches"
+  fi
 }
 
 # --- the cross Qt -----------------------------------------------------------
@@ -170,15 +292,17 @@ forget_last_outputs() {
 }
 
 build_cross_qt() {
-  QT_PREFIX=$CACHE/qt-$QT_VERSION-mingw-$ARCH
+  local key
+  key=$(version_key "$QT_DEBIAN")
+  QT_PREFIX=$CACHE/qt-$key-mingw-$ARCH
   [[ -f $QT_PREFIX/.built ]] && return
   local options=(-opensource -confirm-license -xplatform win32-g++ -device-option "CROSS_COMPILE=$TRIPLET-"
     -release -shared -prefix "$QT_PREFIX" -nomake examples -nomake tests
     -no-opengl -no-dbus -no-icu -no-fontconfig -no-direct2d
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
     -no-feature-tabletevent -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent)
-  local src build=$CACHE/build/qt-$QT_VERSION-$ARCH tools=$CACHE/toolchain-$ARCH
-  src=$(fetch_source qtbase-opensource-src/bookworm "$QT_VERSION" qtbase --tar-only)
+  local src build=$CACHE/build/qt-$key-$ARCH tools=$CACHE/toolchain-$ARCH
+  src=$(fetch_source qtbase-opensource-src "$QT_DEBIAN")
   # Qt's win32-g++ mkspec calls the compilers $CROSS_COMPILE-gcc and -g++:
   # these name the posix-thread ones, whichever the machine's default is.
   mkdir -p "$tools" "$build"
@@ -188,12 +312,12 @@ build_cross_qt() {
   # An interrupted build carries on where it stopped: configure writes the
   # top Makefile last, and make picks up from the files already built.
   if [[ ! -f $build/Makefile ]]; then
-    log "configuring Qt $QT_VERSION for $ARCH Windows (log: $build/configure.log)"
+    log "configuring Qt $QT_DEBIAN for $ARCH Windows (log: $build/configure.log)"
     (cd "$build" && PATH=$path "$src/configure" "${options[@]}") >"$build/configure.log" 2>&1 ||
       { tail -n 40 "$build/configure.log" >&2; exit 1; }
   fi
   [[ -f $build/make.log ]] && forget_last_outputs "$build"
-  log "building Qt $QT_VERSION for $ARCH Windows (once; about 70 minutes on 2 cores; log: $build/make.log)"
+  log "building Qt $QT_DEBIAN for $ARCH Windows (once; about 70 minutes on 2 cores; log: $build/make.log)"
   # (each run notes its start and end in the log: the build's time, resumed or not)
   echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
   (cd "$build" && PATH=$path nice -n 10 make -j "$JOBS" >>make.log 2>&1) ||
@@ -203,6 +327,7 @@ build_cross_qt() {
     { tail -n 40 "$build/install.log" >&2; exit 1; }
   mkdir -p "$QT_PREFIX/build-logs"
   cp "$build/configure.log" "$build/make.log" "$QT_PREFIX/build-logs/"
+  keep_debian_folder "$QT_PREFIX" "$src"
   touch "$QT_PREFIX/.built"
   rm -rf "$build"
 }
@@ -214,11 +339,13 @@ build_cross_qt() {
 # iconv itself (the chengxiu_iconv library), so a change to it never calls for
 # a new libmdb.
 build_libmdb() {
-  MDB_PREFIX=$CACHE/mdbtools-$MDB_VERSION-mingw-$ARCH
+  local key
+  key=$(version_key "$MDB_DEBIAN")
+  MDB_PREFIX=$CACHE/mdbtools-$key-mingw-$ARCH
   [[ -f $MDB_PREFIX/lib/pkgconfig/libmdb.pc ]] && return
-  local src build=$CACHE/build/mdbtools-$MDB_VERSION-$ARCH
-  src=$(fetch_source mdbtools/trixie "$MDB_VERSION" mdbtools --tar-only)
-  log "building libmdb $MDB_VERSION for $ARCH Windows (once; about 2 minutes)"
+  local src build=$CACHE/build/mdbtools-$key-$ARCH
+  src=$(fetch_source mdbtools "$MDB_DEBIAN")
+  log "building libmdb $MDB_DEBIAN for $ARCH Windows (once; about 2 minutes)"
   rm -rf "$build" "$MDB_PREFIX.partial"
   mkdir -p "$build/iconv"
   cp -a "$src/." "$build/src"
@@ -244,6 +371,7 @@ build_libmdb() {
     make -s -C include install
     make -s install-pkgconfigDATA
   )
+  keep_debian_folder "$MDB_PREFIX.partial" "$src"
   mv "$MDB_PREFIX.partial" "$MDB_PREFIX"
   sed -i "s|$MDB_PREFIX.partial|$MDB_PREFIX|g" "$MDB_PREFIX/lib/pkgconfig/"*.pc
   rm -rf "$build"
