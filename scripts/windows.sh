@@ -130,7 +130,7 @@ install_packages() {
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
     wine wine64 xvfb xauth python3 dpkg-dev build-essential cmake ninja-build pkg-config
     autoconf automake libtool bison flex perl qt6-base-dev qt6-base-dev-tools mdbtools-dev
-    fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core)
+    fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core qttranslations5-l10n qt6-translations-l10n)
   local missing=() p
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
