@@ -144,8 +144,14 @@ void TfmForm::ScaleFonts() {
     }
 }
 
+void TfmForm::SetDesignedBounds(const QRect& bounds) {
+    designedBounds_ = bounds;
+    setGeometry(bounds);
+}
+
 void TfmForm::CollectBounds(QWidget* control) {
-    const QRect g = control->geometry();
+    const QRect g =
+        control == this && !designedBounds_.isNull() ? designedBounds_ : control->geometry();
     const std::int64_t right = std::int64_t{g.x()} + g.width();
     const std::int64_t bottom = std::int64_t{g.y()} + g.height();
     bounds_.push_back(Bounds{g.x(), g.y(), toInt32(right, "控件位置超出范围。"),

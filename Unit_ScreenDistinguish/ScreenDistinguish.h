@@ -30,6 +30,12 @@ public:
     // the dynamic property "align" with the value "alClient".
     static bool isClientAligned(const QWidget* control);
 
+    // The window's designed outer bounds, given to it now and kept for the
+    // adaptation, which scales the window from them whatever the platform
+    // made of its size in the meantime (Windows fits a new maximized window
+    // to a smaller screen when it creates it).
+    void SetDesignedBounds(const QRect& bounds);
+
 protected:
     // The part of construction that follows the loading of the designed
     // layout: a derived window calls it once its controls exist, before its
@@ -58,5 +64,6 @@ private:
     // Values shared by the steps of one adaptation only.
     double FontScale_ = 1.0;
     std::vector<Bounds> bounds_;
+    QRect designedBounds_; // null until SetDesignedBounds
     std::size_t index_ = 0;
 };

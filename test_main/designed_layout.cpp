@@ -120,7 +120,7 @@ void designWindow(TForm_main& form) {
     form.setWindowTitle(QStringLiteral("澄岫"));
     // Designed outer bounds; before the window is shown it has no frame yet,
     // so its geometry is its outer bounds.
-    form.setGeometry(-4, -4, 1032, 746);
+    form.SetDesignedBounds(QRect(-4, -4, 1032, 746));
     form.setWindowState(Qt::WindowMaximized);
     form.setFont(designedFont(kSansSerif, 11));
     form.setAutoFillBackground(true);

@@ -15,7 +15,7 @@ void AutoSizeLabel::changeEvent(QEvent* event) {
 
 DesignedWindow::DesignedWindow(const Layout& layout, const QString& refusingControl)
     : refusingControl_(refusingControl) {
-    setGeometry(designedWindowGeometry());
+    SetDesignedBounds(designedWindowGeometry());
     setFont(pixelFont(11));
     layout(this);
     Create();

@@ -124,6 +124,23 @@ private slots:
         QVERIFY(form.Adjusted);
     }
 
+    // Windows fits a maximized window to the screen when it creates it,
+    // before the adaptation (at 800 x 600 the designed 1032 x 746 became
+    // 804 x 585, which was then scaled again to 628 x 457): the window is
+    // scaled from its designed bounds all the same.
+    void windowScaledFromItsDesignedBounds_data() { bounds_data(); }
+    void windowScaledFromItsDesignedBounds() {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, window);
+        ui::setScreenSizeOverride(screen);
+        DesignedWindow form([&](DesignedWindow* w) {
+            w->setGeometry(QRect(QPoint(-4, -4), QSize(screen.width() + 4, screen.height() - 15)));
+        });
+        if (screen == QSize(1024, 768))
+            return; // no adaptation: the platform's size stays
+        QCOMPARE(form.geometry(), window);
+    }
+
     void fontSizes_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<int>("designedPixels"); // 0: the font is given in points
