@@ -379,24 +379,46 @@ void updateIndexes(const PageFile& file, PageBatch& batch, const PageLayout& lay
 
 } // namespace
 
-void Database::setInteger(const QString& tableName, const RowLocation& row,
-                          const QString& columnName, std::optional<qint32> value) {
-    if (d->mode != Mode::Update)
+namespace {
+
+// Changes one value of an existing row in place (Null or a value of the
+// column's kind): an integer column's bytes, or a Text column's (the row then
+// changes its length); the row's entries move in every index on the column,
+// all in one write.
+void changeRowValue(Database::Impl& d, const QString& tableName, const RowLocation& row,
+                    const QString& columnName, bool textColumn, const Value& value) {
+    if (d.mode != Database::Mode::Update)
         refuse("数据库是以只读方式打开的");
     if (!row.isValid())
         refuse("行的位置无效");
-    const FileHeader header = d->currentHeader();
-    WriteSession session(d->path, header, tableName);
-    const StoredColumn& column = session.integerColumn(columnName);
+    const FileHeader header = d.currentHeader();
+    WriteSession session(d.path, header, tableName);
+    const StoredColumn& column =
+        textColumn ? session.textColumn(columnName) : session.integerColumn(columnName);
     if (row.page == 0 || row.page >= session.file().pageCount())
         refuse("行的位置超出了数据库文件");
 
     DataPage page(session.batch().page(row.page), session.layout(), session.table().firstPage);
-    setIntegerInRow(page, row.slot, session.table(), column, value);
+    if (textColumn) {
+        const DataPage::Slot slot = page.slot(row.slot);
+        if (slot.deleted || slot.overflow)
+            refuse("该行已删除或已移到别处");
+        const std::optional<QByteArray> bytes =
+            value.isNull() ? std::nullopt
+                           : std::optional<QByteArray>(textColumnBytes(column, value.toText()));
+        const QByteArray changed = rowWithVariable(page.bytes().mid(slot.start, slot.length()),
+                                                   session.table(), column, bytes);
+        if (!page.replaceRow(row.slot, changed))
+            refuse("数据页上没有容纳更长的行的空间");
+    } else {
+        setIntegerInRow(page, row.slot, session.table(), column,
+                        value.isNull() ? std::nullopt
+                                       : std::optional<qint32>(qint32(value.toInteger())));
+    }
     if (column.indexed) {
         const RowValues before = session.storedRow(row);
         RowValues after = before;
-        after[column.number] = value ? Value::integer(*value) : Value();
+        after[column.number] = value;
         updateIndexes(session.file(), session.batch(), session.layout(), session.table(),
                       rowAddress(row.page, quint8(row.slot)), before, after);
     }
@@ -404,37 +426,16 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
     session.batch().commit();
 }
 
+} // namespace
+
+void Database::setInteger(const QString& tableName, const RowLocation& row,
+                          const QString& columnName, std::optional<qint32> value) {
+    changeRowValue(*d, tableName, row, columnName, false, value ? Value::integer(*value) : Value());
+}
+
 void Database::setText(const QString& tableName, const RowLocation& row, const QString& columnName,
                        const std::optional<QString>& value) {
-    if (d->mode != Mode::Update)
-        refuse("数据库是以只读方式打开的");
-    if (!row.isValid())
-        refuse("行的位置无效");
-    const FileHeader header = d->currentHeader();
-    WriteSession session(d->path, header, tableName);
-    const StoredColumn& column = session.textColumn(columnName);
-    if (row.page == 0 || row.page >= session.file().pageCount())
-        refuse("行的位置超出了数据库文件");
-
-    DataPage page(session.batch().page(row.page), session.layout(), session.table().firstPage);
-    const DataPage::Slot slot = page.slot(row.slot);
-    if (slot.deleted || slot.overflow)
-        refuse("该行已删除或已移到别处");
-    const std::optional<QByteArray> bytes =
-        value ? std::optional<QByteArray>(textColumnBytes(column, *value)) : std::nullopt;
-    const QByteArray changed = rowWithVariable(page.bytes().mid(slot.start, slot.length()),
-                                               session.table(), column, bytes);
-    if (!page.replaceRow(row.slot, changed))
-        refuse("数据页上没有容纳更长的行的空间");
-    if (column.indexed) {
-        const RowValues before = session.storedRow(row);
-        RowValues after = before;
-        after[column.number] = value ? Value::text(*value) : Value();
-        updateIndexes(session.file(), session.batch(), session.layout(), session.table(),
-                      rowAddress(row.page, quint8(row.slot)), before, after);
-    }
-    session.batch().put(row.page, page.bytes());
-    session.batch().commit();
+    changeRowValue(*d, tableName, row, columnName, true, value ? Value::text(*value) : Value());
 }
 
 namespace {
