@@ -5,6 +5,7 @@
 #include "key_check.h"
 #include "password_source.h"
 #include "picture_info.h"
+#include "picture_problems.h"
 
 #include "tool_error.h"
 
@@ -57,21 +58,8 @@ bool checkStructure(const jet::Database& db, QStringList& problems) {
     return questionsReadable;
 }
 
-QString pictureProblem(const PictureInfo& pic) {
-    switch (pic.kind) {
-    case PictureInfo::Kind::Png:
-        return QString();
-    case PictureInfo::Kind::Empty:
-        return QStringLiteral("图片是空的。");
-    case PictureInfo::Kind::Null:
-        return QStringLiteral("没有图片。");
-    case PictureInfo::Kind::Invalid:
-        break;
-    }
-    return QStringLiteral("图片不是有效的 PNG 图片。");
-}
-
-void checkQuestions(const std::vector<Question>& questions, QStringList& problems) {
+void checkQuestions(const std::vector<Question>& questions, QStringList& problems,
+                    OleWrappedCount& wrapped) {
     if (int(questions.size()) < questionbank::kExamSize)
         problems << QStringLiteral("只有 %1 道题；模拟考试要抽 %2 道，至少需要 %2 道题。")
                         .arg(questions.size())
@@ -86,7 +74,9 @@ void checkQuestions(const std::vector<Question>& questions, QStringList& problem
             problems << at + QStringLiteral("sn 与前一题重复，题目顺序不确定。");
         seenSn.insert(q.sn.asText());
 
-        const QString picture = pictureProblem(inspectPicture(q.picture, PngJudgement::FullDecode));
+        const PictureInfo pic = inspectPicture(q.picture, PngJudgement::FullDecode);
+        wrapped.add(pic);
+        const QString picture = pictureProblem(pic);
         if (!picture.isEmpty())
             problems << at + picture;
         const QString answer = answerProblem(
@@ -102,10 +92,11 @@ int runCheck(const ParsedArguments& args) {
                              resolvePassword(args.value(QStringLiteral("--password-file")), path));
     QStringList problems;
     int count = -1;
+    OleWrappedCount wrapped;
     if (checkStructure(*db, problems)) {
         const std::vector<Question> questions = readQuestions(*db);
         count = int(questions.size());
-        checkQuestions(questions, problems);
+        checkQuestions(questions, problems, wrapped);
     }
     checkKeys(*db, problems);
     if (problems.isEmpty()) {
@@ -115,6 +106,8 @@ int runCheck(const ParsedArguments& args) {
     for (const QString& p : problems)
         printOut(p);
     printErr(QStringLiteral("题库有 %1 处问题。").arg(problems.size()));
+    for (const QString& line : oleWrappedAdvice(wrapped, path, false))
+        printErr(line);
     return ExitProblem;
 }
 
@@ -128,7 +121,8 @@ Command checkCommand() {
     c.usage = QStringLiteral("chengxiu-bank check BANK [--password-file F]");
     c.help =
         QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 %1 道题（模拟考试\n"
-                       "抽 %1 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一，\n"
+                       "抽 %1 道），每张图片都是有效的 PNG（用 Access“插入对象”放进去、外面包着\n"
+                       "OLE 数据的图片说明怎样修补），每个答案恰好是 A、B、C、D 之一，\n"
                        "VerID 和 userid 没有空值或重复，各表的索引与表中的行一致。\n"
                        "没有问题时退出码为 0；否则每个问题输出一行（写明题号），退出码为 1。\n")
             .arg(questionbank::kExamSize) +
