@@ -3,6 +3,9 @@
 #include "bank_errors.h"
 #include "bank_schema.h"
 
+#include "database/jet/integer_columns.h"
+#include "runtime/conversions.h"
+
 #include <exception>
 #include <limits>
 
@@ -45,6 +48,42 @@ private:
 
 } // namespace
 
+std::optional<qint32> progressFromValue(const jet::Value& value) {
+    switch (value.kind()) {
+    case jet::Value::Kind::Null:
+        return std::nullopt;
+    case jet::Value::Kind::Integer:
+        if (value.toInteger() >= std::numeric_limits<qint32>::min() &&
+            value.toInteger() <= std::numeric_limits<qint32>::max())
+            return qint32(value.toInteger());
+        break;
+    case jet::Value::Kind::Text:
+        if (const std::optional<qint32> n = rtl::strToInt(value.toText()))
+            return n;
+        throw ProgressUnreadable(
+            QStringLiteral("列 CompleteNum 的文本“%1”不是整数。").arg(value.toText()));
+    default:
+        break;
+    }
+    throw ProgressUnreadable(QStringLiteral("列 CompleteNum 的值不是整数。"));
+}
+
+jet::Value progressValue(jet::ColumnType type, int size, qint32 reached) {
+    if (jet::isIntegerColumn(type))
+        return jet::Value::integer(reached);
+    if (type != jet::ColumnType::Text)
+        throw ProgressNotSaved(
+            QStringLiteral("列 CompleteNum 既不是整数列也不是文本列，存不了练习进度。"));
+    // A Text column keeps the number as its decimal text.
+    const QString text = QString::number(reached);
+    if (text.size() * 2 > size)
+        throw ProgressNotSaved(
+            QStringLiteral("列 CompleteNum 是文本列，只能存 %1 个字符，存不下“%2”。")
+                .arg(size / 2)
+                .arg(text));
+    return jet::Value::text(text);
+}
+
 void openQuestions(dataset::Query& query) {
     query.close();
     query.clearSql();
@@ -84,10 +123,9 @@ std::optional<BankVersion> readBankVersion(dataset::Connection& connection) {
 std::optional<qint32> readProgress(dataset::Connection& connection) {
     ShortLivedQuery query(connection, progressTable());
     try {
-        const dataset::Field completeNum = query->fieldByName(name(column::completeNum));
-        if (completeNum.isNull())
-            return std::nullopt;
-        return completeNum.asInteger();
+        return progressFromValue(query->fieldByName(name(column::completeNum)).value());
+    } catch (const ProgressUnreadable&) {
+        throw;
     } catch (const std::exception& error) {
         throw ProgressUnreadable(QString::fromUtf8(error.what()));
     }
@@ -97,7 +135,12 @@ void storeProgress(dataset::Connection& connection, qint32 reached) {
     ShortLivedQuery query(connection, progressTable());
     try {
         query->edit();
-        query->fieldByName(name(column::completeNum)).setInteger(reached);
+        dataset::Field completeNum = query->fieldByName(name(column::completeNum));
+        const jet::Value value = progressValue(completeNum.type(), completeNum.size(), reached);
+        if (value.kind() == jet::Value::Kind::Text)
+            completeNum.setText(value.toText());
+        else
+            completeNum.setInteger(reached);
         query->post();
     } catch (const std::exception& error) {
         try {

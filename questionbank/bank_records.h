@@ -40,12 +40,23 @@ std::optional<BankVersion> readBankVersion(dataset::Connection& connection);
 
 // CompleteNum of the first progress row by key; nothing when there is no row
 // or the value is Null. Throws ProgressUnreadable when the value cannot be
-// read as a 32-bit integer.
+// read as a 32-bit integer (progressFromValue).
 std::optional<qint32> readProgress(dataset::Connection& connection);
 
 // Stores `reached` in CompleteNum of the first progress row by key, or adds a
-// row holding it when the table has none, written to the bank at once.
-// Throws ProgressNotSaved when writing fails; the bank keeps its value.
+// row holding it when the table has none, written to the bank at once, as
+// progressValue has it. Throws ProgressNotSaved when writing fails; the bank
+// keeps its value.
 void storeProgress(dataset::Connection& connection, qint32 reached);
+
+// The progress as a stored CompleteNum value holds it: nothing for Null, an
+// integer as it is, a text by the strict integer conversion of a field's
+// text. Throws ProgressUnreadable for anything else.
+std::optional<qint32> progressFromValue(const jet::Value& value);
+
+// The value CompleteNum stores for `reached` in a column of this type and
+// size (bytes): the number in an integer column, its decimal text in a Text
+// column it fits. Throws ProgressNotSaved for a column that cannot hold it.
+jet::Value progressValue(jet::ColumnType type, int size, qint32 reached);
 
 } // namespace questionbank

@@ -14,6 +14,7 @@ function(chengxiu_add_tests)
   set(helper_sources ${arg_SUPPORT})
   set(definitions
     CHENGXIU_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    CHENGXIU_SHARED_JACKCESS="${PROJECT_SOURCE_DIR}/../shared/jackcess"
     CHENGXIU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CHENGXIU_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(libraries ${arg_LIBS} Qt::Test)

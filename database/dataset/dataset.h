@@ -77,7 +77,10 @@ public:
     // The blob contents as a value of bytes, without copying a picture out of
     // the query's result: read them with bytesInPlace() while the value lives.
     jet::Value asBlob() const;
-    void setInteger(qint32 v); // only while editing; throws DatabaseError otherwise
+    void setInteger(qint32 v);      // only while editing; throws DatabaseError otherwise
+    void setText(const QString& v); // likewise, for a Text field
+    jet::ColumnType type() const;
+    int size() const; // stored size in bytes (Text: 2 bytes a character)
 
 private:
     Query* query_;
@@ -128,7 +131,9 @@ public:
 private:
     friend class Field;
     jet::Value currentValue(int column) const;
-    void setPendingInteger(int column, qint32 value);
+    void setPendingValue(int column, const jet::Value& value);
+    void postValue(jet::Database& db, const jet::RowLocation& row, int column,
+                   const jet::Value& value);
     void requireActive() const;
     void postNewRow(jet::Database& db);
     void postChangedRow(jet::Database& db);
@@ -142,7 +147,7 @@ private:
 
     enum class EditState { None, Edit, Insert };
     EditState editState_ = EditState::None;
-    std::vector<std::pair<int, qint32>> pending_;
+    std::vector<std::pair<int, jet::Value>> pending_;
 };
 
 } // namespace dataset

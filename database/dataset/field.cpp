@@ -52,7 +52,19 @@ jet::Value Field::asBlob() const {
 }
 
 void Field::setInteger(qint32 v) {
-    query_->setPendingInteger(column_, v);
+    query_->setPendingValue(column_, jet::Value::integer(v));
+}
+
+void Field::setText(const QString& v) {
+    query_->setPendingValue(column_, jet::Value::text(v));
+}
+
+jet::ColumnType Field::type() const {
+    return query_->table_.columns[size_t(column_)].type;
+}
+
+int Field::size() const {
+    return query_->table_.columns[size_t(column_)].size;
 }
 
 } // namespace dataset

@@ -159,7 +159,7 @@ jet::Value Query::currentValue(int column) const {
     if (editState_ != EditState::None) {
         for (const auto& [pendingColumn, value] : pending_) {
             if (pendingColumn == column)
-                return jet::Value::integer(value);
+                return value;
         }
         if (editState_ == EditState::Insert)
             return jet::Value();
@@ -170,13 +170,15 @@ jet::Value Query::currentValue(int column) const {
     return table_.rows[size_t(row)].values[size_t(column)];
 }
 
-void Query::setPendingInteger(int column, qint32 value) {
+void Query::setPendingValue(int column, const jet::Value& value) {
     requireActive();
     if (editState_ == EditState::None)
         throw DatabaseError("数据集不在编辑状态，不能修改字段。");
     const jet::Column& def = table_.columns[size_t(column)];
-    if (!jet::isIntegerColumn(def.type))
+    if (value.kind() == jet::Value::Kind::Integer && !jet::isIntegerColumn(def.type))
         throw DatabaseError(text("字段 " + def.name + " 不是整数字段。"));
+    if (value.kind() == jet::Value::Kind::Text && def.type != jet::ColumnType::Text)
+        throw DatabaseError(text("字段 " + def.name + " 不是文本字段。"));
     for (auto& entry : pending_) {
         if (entry.first == column) {
             entry.second = value;
@@ -223,11 +225,20 @@ void Query::post() {
     pending_.clear();
 }
 
+void Query::postValue(jet::Database& db, const jet::RowLocation& row, int column,
+                      const jet::Value& value) {
+    const QString& name = table_.columns[size_t(column)].name;
+    if (value.kind() == jet::Value::Kind::Text)
+        db.setText(table_.name, row, name, value.toText());
+    else
+        db.setInteger(table_.name, row, name, qint32(value.toInteger()));
+}
+
 void Query::postChangedRow(jet::Database& db) {
     jet::Row& row = table_.rows[size_t(cursor_.current())];
     for (const auto& [column, value] : pending_) {
-        db.setInteger(table_.name, row.location, table_.columns[size_t(column)].name, value);
-        row.values[size_t(column)] = jet::Value::integer(value);
+        postValue(db, row.location, column, value);
+        row.values[size_t(column)] = value;
     }
 }
 
@@ -240,11 +251,11 @@ void Query::postNewRow(jet::Database& db) {
         const auto& [firstColumn, firstValue] = pending_.front();
         row.location =
             db.appendRow(table_.name, table_.columns[size_t(firstColumn)].name, firstValue);
-        row.values[size_t(firstColumn)] = jet::Value::integer(firstValue);
+        row.values[size_t(firstColumn)] = firstValue;
         for (size_t i = 1; i < pending_.size(); ++i) {
             const auto& [column, value] = pending_[i];
-            db.setInteger(table_.name, row.location, table_.columns[size_t(column)].name, value);
-            row.values[size_t(column)] = jet::Value::integer(value);
+            postValue(db, row.location, column, value);
+            row.values[size_t(column)] = value;
         }
     }
     // Keep the cached rows in the select's order.

@@ -86,6 +86,34 @@ bool DataPage::addRow(const QByteArray& row, int* index) {
     return true;
 }
 
+bool DataPage::replaceRow(int index, const QByteArray& row) {
+    const Slot changed = slot(index);
+    if (changed.deleted || changed.overflow)
+        refuse("该行已删除或已移到别处");
+    // Rows are stacked from the end of the page downwards in slot order.
+    const int lowest = rowCount_ > 0 ? slot(rowCount_ - 1).start : layout_.pageSize;
+    if (freeSpace() > lowest - layout_.rowOffsetTableEnd(rowCount_))
+        refuse("数据页记录的剩余空间不符");
+    const int growth = int(row.size()) - changed.length();
+    if (growth > freeSpace())
+        return false;
+
+    // The rows below the changed one, moved as one block.
+    const QByteArray below = bytes_.mid(lowest, changed.start - lowest);
+    if (growth < 0)
+        bytes_.replace(lowest, -growth, QByteArray(-growth, '\0'));
+    bytes_.replace(lowest - growth, below.size(), below);
+    bytes_.replace(changed.end - row.size(), row.size(), row);
+    for (int i = index; i < rowCount_; ++i) {
+        const int at = layout_.rowOffsetTable() + PageLayout::rowOffsetSize * i;
+        const quint32 raw = le16(bytes_, at);
+        const int start = int(raw & PageLayout::rowOffsetMask) - growth;
+        putLe16(bytes_, at, (raw & ~PageLayout::rowOffsetMask) | quint32(start));
+    }
+    putLe16(bytes_, PageLayout::freeSpaceOffset, quint32(freeSpace() - growth));
+    return true;
+}
+
 QByteArray emptyDataPage(const PageLayout& layout, quint32 owner) {
     QByteArray page(layout.pageSize, '\0');
     page[0] = char(PageLayout::dataPageType);

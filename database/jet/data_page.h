@@ -36,6 +36,11 @@ public:
     // Returns the new slot through `index`.
     bool addRow(const QByteArray& row, int* index);
 
+    // Puts new bytes in the place of the row in `index`, which keeps its
+    // slot; the rows after it move up or down by the change in length.
+    // False when the page has no room for a longer row.
+    bool replaceRow(int index, const QByteArray& row);
+
 private:
     QByteArray bytes_;
     PageLayout layout_;

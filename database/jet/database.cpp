@@ -280,7 +280,7 @@ std::vector<IndexEntryView> Database::readIndex(const QString& tableName,
         if (index.name.compare(indexName, Qt::CaseInsensitive) != 0)
             continue;
         std::vector<IndexEntryView> views;
-        for (const IndexEntry& e : readIndexEntries(file, layout, stored, index)) {
+        for (const IndexEntry& e : readIndexEntries(IndexPages(file), layout, stored, index)) {
             IndexEntryView view;
             view.row.page = addressPage(e.rowAddress);
             view.row.slot = addressRow(e.rowAddress);
@@ -313,10 +313,10 @@ public:
         if (!layout_.jet4)
             refuse("不支持写入 Jet 3（Access 97）格式的数据库");
         checkCatalog(file_, layout_);
-        MdbReader reader(path);
-        entry_ = findTable(reader, tableName);
+        reader_ = std::make_unique<MdbReader>(path);
+        entry_ = findTable(*reader_, tableName);
         table_ = readStoredTable(file_, layout_, entry_.definitionPage);
-        defaults_ = reader.columnDefaults(entry_);
+        defaults_ = reader_->columnDefaults(entry_);
     }
 
     PageFile& file() { return file_; }
@@ -326,14 +326,40 @@ public:
     const std::map<QString, QString>& defaults() const { return defaults_; }
     const PageLayout& layout() const { return layout_; }
 
-    const StoredColumn& integerColumn(const QString& name) const {
+    // The values of the row stored at `row`, by column number, as the file
+    // holds them before this write. Refused when no row of the table is there.
+    RowValues storedRow(const RowLocation& row) {
+        for (const Row& r : reader_->readRows(entry_, table_, file_)) {
+            if (r.location.page != row.page || r.location.slot != row.slot)
+                continue;
+            RowValues values;
+            for (size_t i = 0; i < table_.columns.size() && i < r.values.size(); ++i)
+                values[table_.columns[i].number] = r.values[i];
+            return values;
+        }
+        refuse("该位置没有表中的行");
+    }
+
+    const StoredColumn& existingColumn(const QString& name) const {
         const StoredColumn* column = table_.column(name);
         if (!column)
             throw Error(Error::Kind::NotFound,
                         "表" + quoted(entry_.name) + "中没有名为" + quoted(name) + "的列。");
-        if (!isIntegerColumn(column->type()))
-            refuse("列" + quoted(column->name) + "不是整数列");
         return *column;
+    }
+
+    const StoredColumn& integerColumn(const QString& name) const {
+        const StoredColumn& column = existingColumn(name);
+        if (!isIntegerColumn(column.type()))
+            refuse("列" + quoted(column.name) + "不是整数列");
+        return column;
+    }
+
+    const StoredColumn& textColumn(const QString& name) const {
+        const StoredColumn& column = existingColumn(name);
+        if (column.type() != ColumnType::Text || column.isFixed())
+            refuse("列" + quoted(column.name) + "不是文本列");
+        return column;
     }
 
 private:
@@ -341,10 +367,15 @@ private:
     FileLock lock_;
     std::optional<PageBatch> batch_;
     PageLayout layout_;
+    std::unique_ptr<MdbReader> reader_;
     MdbReader::CatalogTable entry_;
     StoredTable table_;
     std::map<QString, QString> defaults_;
 };
+
+void updateIndexes(const PageFile& file, PageBatch& batch, const PageLayout& layout,
+                   const StoredTable& table, quint32 address, const RowValues& before,
+                   const RowValues& after);
 
 } // namespace
 
@@ -357,13 +388,51 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
     const FileHeader header = d->currentHeader();
     WriteSession session(d->path, header, tableName);
     const StoredColumn& column = session.integerColumn(columnName);
-    if (column.indexed)
-        refuse("列" + quoted(column.name) + "带有索引，改动它需要同时改写索引");
     if (row.page == 0 || row.page >= session.file().pageCount())
         refuse("行的位置超出了数据库文件");
 
     DataPage page(session.batch().page(row.page), session.layout(), session.table().firstPage);
     setIntegerInRow(page, row.slot, session.table(), column, value);
+    if (column.indexed) {
+        const RowValues before = session.storedRow(row);
+        RowValues after = before;
+        after[column.number] = value ? Value::integer(*value) : Value();
+        updateIndexes(session.file(), session.batch(), session.layout(), session.table(),
+                      rowAddress(row.page, quint8(row.slot)), before, after);
+    }
+    session.batch().put(row.page, page.bytes());
+    session.batch().commit();
+}
+
+void Database::setText(const QString& tableName, const RowLocation& row, const QString& columnName,
+                       const std::optional<QString>& value) {
+    if (d->mode != Mode::Update)
+        refuse("数据库是以只读方式打开的");
+    if (!row.isValid())
+        refuse("行的位置无效");
+    const FileHeader header = d->currentHeader();
+    WriteSession session(d->path, header, tableName);
+    const StoredColumn& column = session.textColumn(columnName);
+    if (row.page == 0 || row.page >= session.file().pageCount())
+        refuse("行的位置超出了数据库文件");
+
+    DataPage page(session.batch().page(row.page), session.layout(), session.table().firstPage);
+    const DataPage::Slot slot = page.slot(row.slot);
+    if (slot.deleted || slot.overflow)
+        refuse("该行已删除或已移到别处");
+    const std::optional<QByteArray> bytes =
+        value ? std::optional<QByteArray>(textColumnBytes(column, *value)) : std::nullopt;
+    const QByteArray changed = rowWithVariable(page.bytes().mid(slot.start, slot.length()),
+                                               session.table(), column, bytes);
+    if (!page.replaceRow(row.slot, changed))
+        refuse("数据页上没有容纳更长的行的空间");
+    if (column.indexed) {
+        const RowValues before = session.storedRow(row);
+        RowValues after = before;
+        after[column.number] = value ? Value::text(*value) : Value();
+        updateIndexes(session.file(), session.batch(), session.layout(), session.table(),
+                      rowAddress(row.page, quint8(row.slot)), before, after);
+    }
     session.batch().put(row.page, page.bytes());
     session.batch().commit();
 }
@@ -422,34 +491,32 @@ newRowValues(const StoredTable& table, const StoredColumn& column, std::optional
     return values;
 }
 
-bool keyHasNull(const StoredIndex& index, const std::map<int, std::optional<qint32>>& values) {
-    for (const StoredIndex::KeyColumn& k : index.columns) {
-        const auto found = values.find(k.number);
-        if (found == values.end() || !found->second)
-            return true;
-    }
-    return false;
+RowValues asRowValues(const std::map<int, std::optional<qint32>>& values) {
+    RowValues row;
+    for (const auto& [number, value] : values)
+        row[number] = value ? Value::integer(*value) : Value();
+    return row;
 }
 
-// Checks the new row against one index and returns its entry there, or no
-// entry when the index leaves out rows with Null. Counts the distinct keys.
-std::optional<IndexEntry> entryForIndex(const PageFile& file, const PageLayout& layout,
+// Checks a row's values against one index and returns the row's entry there
+// (its address still to be set), or no entry when the index leaves out rows
+// with Null. `keyEntries` counts the entries that hold the key already.
+std::optional<IndexEntry> entryForIndex(const PageBatch& batch, const PageLayout& layout,
                                         const StoredTable& table, const StoredIndex& index,
-                                        const std::map<int, std::optional<qint32>>& values,
-                                        bool* newKey) {
+                                        const RowValues& values, int* keyEntries) {
     IndexEntry entry;
-    entry.key = integerRowKey(table, index, values);
+    entry.key = rowKey(table, index, values);
     const bool hasNull = keyHasNull(index, values);
     const QString name = index.name;
     if (hasNull && index.required())
         refuse("索引" + quoted(name) + "的列不能为空值");
     if (hasNull && index.ignoresNulls())
         return std::nullopt;
-    *newKey = true;
-    for (const IndexEntry& e : readIndexEntries(file, layout, table, index))
+    *keyEntries = 0;
+    for (const IndexEntry& e : readIndexEntries(IndexPages(batch), layout, table, index))
         if (e.key == entry.key)
-            *newKey = false;
-    if (!*newKey && index.unique() && !hasNull)
+            ++*keyEntries;
+    if (*keyEntries > 0 && index.unique() && !hasNull)
         refuse("索引" + quoted(name) + "不允许重复的值");
     return entry;
 }
@@ -470,6 +537,61 @@ std::vector<quint32> pagesOfTable(const PageFile& file, const PageLayout& layout
     }
     std::sort(pages.begin(), pages.end());
     return pages;
+}
+
+// Moves a changed row's entries in every index on a column whose value
+// changes: the new entry in, the old one out, the count of distinct keys
+// kept beside each index brought in line. A refusal (a constraint, a page
+// that cannot take the change) throws before the batch is committed.
+void updateIndexes(const PageFile& file, PageBatch& batch, const PageLayout& layout,
+                   const StoredTable& table, quint32 address, const RowValues& before,
+                   const RowValues& after) {
+    std::vector<quint32> inUse;
+    bool inUseKnown = false;
+    std::vector<std::pair<size_t, quint32>> counts;
+    for (size_t i = 0; i < table.indexes.size(); ++i) {
+        const StoredIndex& index = table.indexes[i];
+        const bool wasListed = !(keyHasNull(index, before) && index.ignoresNulls());
+        const QByteArray oldKey = rowKey(table, index, before);
+        const QByteArray newKey = rowKey(table, index, after);
+        if (oldKey == newKey && wasListed)
+            continue; // the entry stays as it is
+        int keyEntries = 0;
+        std::optional<IndexEntry> added =
+            entryForIndex(batch, layout, table, index, after, &keyEntries);
+        const std::optional<IndexEntry> removed =
+            wasListed ? std::optional<IndexEntry>(IndexEntry{oldKey, address, 0}) : std::nullopt;
+        if (!added && !removed)
+            continue;
+        if (added)
+            added->rowAddress = address;
+        if (!inUseKnown) {
+            inUse = pagesOfTable(file, layout, table);
+            inUseKnown = true;
+        }
+        qint64 count = index.count;
+        if (added) {
+            insertIndexEntry(batch, layout, table, index, *added, inUse);
+            if (keyEntries == 0)
+                ++count;
+        }
+        if (removed) {
+            int sharing = 0;
+            for (const IndexEntry& e : readIndexEntries(IndexPages(batch), layout, table, index))
+                if (e.key == removed->key)
+                    ++sharing;
+            removeIndexEntry(batch, layout, table, index, *removed);
+            if (sharing == 1 && count > 0)
+                --count;
+        }
+        counts.emplace_back(i, quint32(count));
+    }
+    if (counts.empty())
+        return;
+    QByteArray definition = batch.page(table.firstPage);
+    for (const auto& [i, count] : counts)
+        putLe32(definition, table.indexes[i].countAt, count);
+    batch.put(table.firstPage, definition);
 }
 
 // Puts the row on the first data page of the table with room for it or, when
@@ -505,6 +627,11 @@ quint32 pageForNewRow(const PageFile& file, PageBatch& batch, const PageLayout& 
 
 RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
                                 std::optional<qint32> value) {
+    return appendRow(tableName, columnName, value ? Value::integer(*value) : Value());
+}
+
+RowLocation Database::appendRow(const QString& tableName, const QString& columnName,
+                                const Value& value) {
     if (d->mode != Mode::Update)
         refuse("数据库是以只读方式打开的");
     const FileHeader header = d->currentHeader();
@@ -512,38 +639,55 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     const StoredTable& table = session.table();
     const PageLayout& layout = session.layout();
     PageFile& file = session.file();
-    const StoredColumn& column = session.integerColumn(columnName);
+    const bool text = value.kind() == Value::Kind::Text;
+    const StoredColumn& column =
+        text ? session.textColumn(columnName) : session.integerColumn(columnName);
+    if (!value.isNull() && !text &&
+        (value.kind() != Value::Kind::Integer ||
+         !fitsIntegerColumn(column.type(), value.toInteger())))
+        refuse("数值超出整型列的范围");
 
     quint32 lastAutoNumber = 0;
-    const auto values = newRowValues(table, column, value, session.defaults(), &lastAutoNumber);
+    const std::optional<qint32> number =
+        value.isNull() || text ? std::nullopt : std::optional<qint32>(qint32(value.toInteger()));
+    RowValues keyed =
+        asRowValues(newRowValues(table, column, number, session.defaults(), &lastAutoNumber));
+    if (text)
+        keyed[column.number] = value;
+    PageBatch& batch = session.batch();
     std::vector<std::optional<IndexEntry>> entries;
-    std::vector<bool> newKeys;
+    std::vector<int> keyEntries;
     for (const StoredIndex& index : table.indexes) {
-        bool newKey = false;
-        entries.push_back(entryForIndex(file, layout, table, index, values, &newKey));
-        newKeys.push_back(newKey);
+        int existing = 0;
+        entries.push_back(entryForIndex(batch, layout, table, index, keyed, &existing));
+        keyEntries.push_back(existing);
     }
 
-    const QByteArray row = rowWithIntegers(table, values);
-    PageBatch& batch = session.batch();
+    const QByteArray row = rowWithValues(table, keyed);
     int slot = -1;
-    const quint32 number = pageForNewRow(file, batch, layout, table, row, &slot);
+    const quint32 page = pageForNewRow(file, batch, layout, table, row, &slot);
 
+    std::vector<quint32> inUse = pagesOfTable(file, layout, table);
+    inUse.push_back(page);
+    std::vector<quint32> counts;
+    for (size_t i = 0; i < table.indexes.size(); ++i) {
+        counts.push_back(table.indexes[i].count);
+        if (!entries[i])
+            continue;
+        entries[i]->rowAddress = rowAddress(page, quint8(slot));
+        insertIndexEntry(batch, layout, table, table.indexes[i], *entries[i], inUse);
+        if (keyEntries[i] == 0)
+            ++counts.back();
+    }
     QByteArray definition = batch.page(table.firstPage);
     putLe32(definition, layout.tdefRowCount(), table.rowCount + 1);
     putLe32(definition, layout.tdefNextAutoNumber(), lastAutoNumber);
-    for (size_t i = 0; i < table.indexes.size(); ++i) {
-        if (!entries[i])
-            continue;
-        entries[i]->rowAddress = rowAddress(number, slot);
-        insertIndexEntry(file, batch, layout, table, table.indexes[i], *entries[i]);
-        if (newKeys[i])
-            putLe32(definition, table.indexes[i].countAt, table.indexes[i].count + 1);
-    }
+    for (size_t i = 0; i < table.indexes.size(); ++i)
+        putLe32(definition, table.indexes[i].countAt, counts[i]);
     batch.put(table.firstPage, definition);
     batch.commit();
     RowLocation location;
-    location.page = number;
+    location.page = page;
     location.slot = slot;
     return location;
 }

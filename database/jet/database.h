@@ -96,18 +96,31 @@ public:
     std::vector<IndexEntryView> readIndex(const QString& table, const QString& index) const;
 
     // Sets an integer column (Byte, Integer, Long Integer) of one existing row
-    // in place; no value means Null. Throws Refused where that cannot be done
-    // exactly (indexed column, column the stored row does not hold, a page that
-    // does not check out, read-only mode).
+    // in place; no value means Null. The row's entries move in every index on
+    // the column, in the same write. Throws Refused where that cannot be done
+    // exactly (a key the index's rules forbid, an index page that cannot take
+    // the change, a column the stored row does not hold, a page that does not
+    // check out, read-only mode).
     void setInteger(const QString& table, const RowLocation& row, const QString& column,
                     std::optional<qint32> value);
 
     // Adds a row holding `value` in `column`, the next number in an AutoNumber
     // column and Null in every other column, and its entries in the table's
     // indexes. Refused (file unchanged) where a key would be Null or
-    // duplicated against the index's rules, where an index is not on integer
-    // columns, or where a page the row or an entry must go on has no room.
+    // duplicated against the index's rules, where a key's value cannot be
+    // keyed here, or where a page the row or an entry must go on has no room
+    // and cannot be split.
     RowLocation appendRow(const QString& table, const QString& column, std::optional<qint32> value);
+    // The same with a value of the column's kind: Null, an integer, or a
+    // text for a Text column.
+    RowLocation appendRow(const QString& table, const QString& column, const Value& value);
+
+    // Sets a Text column of one existing row in place (no value: Null); the
+    // row's length changes, the rows after it on its page move, and its
+    // entries move in every index on the column. Refused as setInteger is,
+    // and where the text is longer than the column or the page has no room.
+    void setText(const QString& table, const RowLocation& row, const QString& column,
+                 const std::optional<QString>& value);
 
     class Impl;
 

@@ -56,7 +56,9 @@ bool hasGeneralSortCodes(const QString& text) {
     return true;
 }
 
-std::optional<QByteArray> columnKey(ColumnType type, const Value& value) {
+namespace {
+
+std::optional<QByteArray> ascendingKey(ColumnType type, const Value& value) {
     if (value.isNull())
         return QByteArray(1, ascendingNullFlag);
     switch (type) {
@@ -86,13 +88,30 @@ std::optional<QByteArray> columnKey(ColumnType type, const Value& value) {
     }
 }
 
+} // namespace
+
+std::optional<QByteArray> columnKey(ColumnType type, const Value& value, bool ascending) {
+    std::optional<QByteArray> key = ascendingKey(type, value);
+    if (!key || ascending)
+        return key;
+    if (value.isNull())
+        return QByteArray(1, descendingNullFlag);
+    QByteArray inverted(1, descendingValueFlag);
+    for (int i = 1; i < key->size(); ++i)
+        inverted.append(char(~quint8(key->at(i))));
+    if (type == ColumnType::Text)
+        inverted.append(endOfExtraText);
+    return inverted;
+}
+
 std::optional<qint32> integerFromKey(const QByteArray& key, int at, int width, bool ascending) {
     if (at >= key.size())
         throw Error(Error::Kind::Format, "数据库文件已损坏：索引项不符合格式。");
     const char flag = key[at];
-    if (flag == (ascending ? ascendingNullFlag : char(0xff)))
+    if (flag == (ascending ? ascendingNullFlag : descendingNullFlag))
         return std::nullopt;
-    if (flag != (ascending ? ascendingValueFlag : char(0x80)) || at + 1 + width > key.size())
+    if (flag != (ascending ? ascendingValueFlag : descendingValueFlag) ||
+        at + 1 + width > key.size())
         throw Error(Error::Kind::Format, "数据库文件已损坏：索引项不符合格式。");
     quint32 bits = 0;
     for (int i = 0; i < width; ++i) {

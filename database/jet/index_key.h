@@ -15,8 +15,10 @@ namespace jet::detail {
 // Text is keyed in the General sort order, which this supports for the
 // printable ASCII characters other than ' and -; nullopt for a value that
 // cannot be keyed here (another type, a kind that does not fit the column, a
-// text with another character).
-std::optional<QByteArray> columnKey(ColumnType type, const Value& value);
+// text with another character). A descending column's key is the ascending
+// one with its flag byte changed and its value bytes inverted; a text
+// value's inverted bytes get one more end byte, as Jet writes them.
+std::optional<QByteArray> columnKey(ColumnType type, const Value& value, bool ascending = true);
 
 // The value of a Byte, Integer or Long Integer column's key (`width` 1, 2 or 4
 // bytes) starting at `at`, ascending or descending; no value for Null.

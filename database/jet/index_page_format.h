@@ -60,9 +60,12 @@ constexpr const IndexPageOffsets& indexPageOffsets(bool jet4) {
 // child tail, as Access does; a page with one child lists it as an entry.
 
 // Key of one column: a flag byte (0x7f: a value in ascending order, 0x00:
-// Null in ascending order), then the value's bytes.
+// Null in ascending order; 0x80 and 0xff in descending order), then the
+// value's bytes (inverted in descending order).
 constexpr char ascendingValueFlag = 0x7f;
 constexpr char ascendingNullFlag = 0x00;
+constexpr char descendingValueFlag = char(0x80);
+constexpr char descendingNullFlag = char(0xff);
 // Text keys (General sort order): one or two sort codes per character, then
 // these two bytes.
 constexpr char endOfText = 0x01;
@@ -81,6 +84,7 @@ constexpr quint32 realIndexMagic = 1923;
 constexpr int realIndexSlotSize = 3;
 constexpr quint32 unusedSlot = 0xffff;
 constexpr int ascendingOrder = 0x01;
+constexpr int descendingOrder = 0x00; // as Jackcess writes it; readers test bit 0x01
 constexpr int realIndexUsageMapAt = 34;
 constexpr int realIndexRootPageAt = 38;
 constexpr int realIndexFlagsAt = 46;

@@ -65,6 +65,9 @@ WrittenIndex writeIndexTree(PageStore& store, quint32 tableDefinitionPage,
                             std::vector<IndexEntry> entries) {
     std::sort(entries.begin(), entries.end());
     WrittenIndex written;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (i == 0 || entries[i].key != entries[i - 1].key)
+            ++written.distinctKeys;
     bool leaf = true;
     std::vector<IndexEntry> level = std::move(entries);
     for (;;) {

@@ -16,6 +16,7 @@ namespace jet::writer {
 struct WrittenIndex {
     quint32 rootPage = 0;
     std::vector<quint32> pages; // every page of the tree, ascending
+    int distinctKeys = 0;
 };
 
 // `entries` in any order; an index without entries is one empty leaf page.

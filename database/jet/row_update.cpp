@@ -7,6 +7,7 @@
 #include "page_file.h"
 #include "row_format.h"
 #include "table_definition.h"
+#include "text_codec.h"
 
 namespace jet::detail {
 
@@ -98,8 +99,16 @@ void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
     b[maskByte] = value ? char(b[maskByte] | bit) : char(b[maskByte] & ~bit);
 }
 
-QByteArray rowWithIntegers(const StoredTable& table,
-                           const std::map<int, std::optional<qint32>>& values) {
+QByteArray textColumnBytes(const StoredColumn& column, const QString& text) {
+    QByteArray bytes;
+    if (column.type() != ColumnType::Text || !encodeJet4Text(text, bytes))
+        refuse("该列不是文本列");
+    if (bytes.size() > column.length)
+        refuse("文本比列的长度长");
+    return bytes;
+}
+
+QByteArray rowWithValues(const StoredTable& table, const std::map<int, Value>& values) {
     const PageLayout& layout = table.layout;
     if (!layout.jet4)
         refuse("不支持在 Jet 3 格式的表中添加行");
@@ -109,17 +118,78 @@ QByteArray rowWithIntegers(const StoredTable& table,
         for (const StoredColumn& c : table.columns)
             if (c.number == number)
                 column = &c;
-        const int width = column ? integerColumnWidth(column->type()) : 0;
-        if (width == 0 || !column->isFixed() || column->length != width)
-            refuse("该列不是整数列");
-        if (!value)
+        if (!column)
+            refuse("表中没有这一列");
+        if (value.isNull())
             continue;
-        checkRange(*column, *value);
+        if (column->type() == ColumnType::Text && value.kind() == Value::Kind::Text &&
+            !column->isFixed()) {
+            row.setVariable(column->number, column->varIndex,
+                            textColumnBytes(*column, value.toText()));
+            continue;
+        }
+        const int width = integerColumnWidth(column->type());
+        if (width == 0 || !column->isFixed() || column->length != width ||
+            value.kind() != Value::Kind::Integer)
+            refuse("该列不是整数列");
+        if (!fitsIntegerColumn(column->type(), value.toInteger()))
+            refuse(column->type() == ColumnType::Byte ? "数值超出字节型列的范围"
+                                                      : "数值超出整型列的范围");
         QByteArray bytes(width, '\0');
-        putLe(bytes, 0, width, quint32(*value));
+        putLe(bytes, 0, width, quint32(qint32(value.toInteger())));
         row.setFixed(column->number, column->fixedOffset, bytes);
     }
     return row.assemble();
+}
+
+QByteArray rowWithVariable(const QByteArray& row, const StoredTable& table,
+                           const StoredColumn& column, const std::optional<QByteArray>& bytes) {
+    const PageLayout& layout = table.layout;
+    if (!layout.jet4)
+        refuse("不支持 Jet 3 格式的写入");
+    if (column.isFixed())
+        refuse("该列不是变长列");
+    const int countSize = layout.rowColumnCountSize();
+    const int length = int(row.size());
+    if (length < countSize + 3)
+        refuse("行的长度不符合格式");
+    const int rowColumns = int(le16(row, 0));
+    const int maskSize = (rowColumns + 7) / 8;
+    if (column.number >= rowColumns || countSize + maskSize + 2 > length)
+        refuse("存储的行不包含该列");
+    const int varCount = int(le16(row, length - maskSize - 2));
+    const int tableAt = length - maskSize - 2 - 2 * (varCount + 1);
+    if (column.varIndex >= varCount || tableAt < countSize)
+        refuse("存储的行不包含该列");
+    // The start of each variable column, then the end of the variable data.
+    std::vector<int> starts;
+    for (int j = 0; j <= varCount; ++j)
+        starts.push_back(int(le16(row, length - maskSize - 4 - 2 * j)));
+    for (int j = 0; j <= varCount; ++j)
+        if (starts[size_t(j)] < countSize || starts[size_t(j)] > tableAt ||
+            (j > 0 && starts[size_t(j)] < starts[size_t(j - 1)]))
+            refuse("行的变长列表不符合格式");
+
+    QByteArray result = row.left(starts.front());
+    std::vector<int> newStarts;
+    for (int j = 0; j < varCount; ++j) {
+        newStarts.push_back(int(result.size()));
+        if (j == column.varIndex)
+            result += bytes.value_or(QByteArray());
+        else
+            result += row.mid(starts[size_t(j)], starts[size_t(j + 1)] - starts[size_t(j)]);
+    }
+    newStarts.push_back(int(result.size()));
+    const auto appendLe16 = [&](int v) { result.append(char(v & 0xff)).append(char(v >> 8)); };
+    for (int j = varCount; j >= 0; --j)
+        appendLe16(newStarts[size_t(j)]);
+    appendLe16(varCount);
+    QByteArray mask = row.right(maskSize);
+    const char bit = char(1 << (column.number % 8));
+    char& maskByte = mask[column.number / 8];
+    maskByte = bytes ? char(maskByte | bit) : char(maskByte & ~bit);
+    result += mask;
+    return result;
 }
 
 } // namespace jet::detail

@@ -166,15 +166,34 @@ std::vector<ColumnSpec> userColumns(const TableDefinition& table) {
     return specs;
 }
 
-// The table's primary key, named as Access names it; none when no column is.
+// The table's primary key, named as Access names it, then its other indexes.
 std::vector<IndexSpec> userIndexes(const TableDefinition& table) {
+    std::vector<IndexSpec> specs;
     for (size_t i = 0; i < table.columns.size(); ++i)
         if (table.columns[i].primaryKey)
-            return {{QStringLiteral("PrimaryKey"),
-                     {int(i)},
-                     indexformat::uniqueFlag | indexformat::requiredFlag,
-                     true}};
-    return {};
+            specs.push_back({QStringLiteral("PrimaryKey"),
+                             {int(i)},
+                             indexformat::uniqueFlag | indexformat::requiredFlag,
+                             true});
+    for (const IndexDefinition& index : table.indexes) {
+        IndexSpec spec;
+        spec.name = index.name;
+        spec.flags = index.unique ? indexformat::uniqueFlag : 0u;
+        spec.descending = index.descending;
+        for (const QString& name : index.columns) {
+            int number = -1;
+            for (size_t i = 0; i < table.columns.size(); ++i)
+                if (table.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    number = int(i);
+            if (number < 0)
+                throw Error(Error::Kind::Format, QStringLiteral("索引“%1”的列“%2”不在表中。")
+                                                     .arg(index.name, name)
+                                                     .toStdString());
+            spec.columns.push_back(number);
+        }
+        specs.push_back(spec);
+    }
+    return specs;
 }
 
 // The DefaultValue properties of the table's columns, as Access writes them

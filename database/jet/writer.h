@@ -3,6 +3,7 @@
 #include "value.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -26,10 +27,21 @@ inline ColumnDefinition column(const char* name, ColumnType type, int textLength
     return c;
 }
 
+// An index besides the primary key, as Access's table designer adds one to
+// a field whose name begins or ends with ID, key, code or num: not unique,
+// Nulls indexed.
+struct IndexDefinition {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+    bool descending = false; // every column in descending order
+};
+
 struct TableDefinition {
     QString name;
     std::vector<ColumnDefinition> columns;
-    std::vector<std::vector<Value>> rows; // Null, Integer, Text or Bytes per column
+    std::vector<std::vector<Value>> rows;      // Null, Integer, Text or Bytes per column
+    std::vector<IndexDefinition> indexes = {}; // after the primary key
 };
 
 // A Long Integer column that is its table's primary key.

@@ -64,7 +64,7 @@ QByteArray realIndexBlock(const IndexSpec& index, const WrittenIndexPlace& place
         const int at = l.realIndexColumnsAt() + realIndexSlotSize * slot;
         const bool used = slot < int(index.columns.size());
         putLe16(block, at, used ? quint32(index.columns[size_t(slot)]) : unusedSlot);
-        block[at + 2] = char(used ? ascendingOrder : 0);
+        block[at + 2] = char(!used ? 0 : index.descending ? descendingOrder : ascendingOrder);
     }
     putLe32(block, realIndexUsageMapAt, place.usageMap);
     putLe32(block, realIndexRootPageAt, place.rootPage);
@@ -108,7 +108,7 @@ QByteArray tableDefinitionPage(const TableLayout& table, const DefinitionPlaces&
     putLe32(def, l.tdefFreeSpaceMap(), places.freeMap);
 
     for (int i = 0; i < indexCount; ++i)
-        def.append(realIndexEntry(places.rowCount));
+        def.append(realIndexEntry(places.indexes[size_t(i)].distinctKeys));
     const std::vector<const ColumnLayout*> columns = listed(table.columns, table.system);
     for (const ColumnLayout* column : columns)
         def.append(columnBlock(*column, table.system));

@@ -16,6 +16,7 @@ namespace jet::writer {
 struct WrittenIndexPlace {
     quint32 rootPage = 0;
     quint32 usageMap = 0; // address of the map of the index's pages
+    int distinctKeys = 0; // the count Jet keeps beside each index
 };
 
 struct DefinitionPlaces {

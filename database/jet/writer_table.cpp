@@ -235,7 +235,7 @@ std::vector<IndexEntry> indexEntries(const TableLayout& table, const IndexSpec& 
             if (value.isNull() && (index.flags & indexformat::requiredFlag))
                 refuseValue(table, column, int(r),
                             QStringLiteral("索引“%1”的列不能是空值。").arg(index.name));
-            const std::optional<QByteArray> key = columnKey(column.type, value);
+            const std::optional<QByteArray> key = columnKey(column.type, value, !index.descending);
             if (!key)
                 refuseValue(table, column, int(r),
                             QStringLiteral("这个值无法编入索引“%1”。").arg(index.name));
@@ -392,7 +392,8 @@ void writeTable(PageStore& store, quint32 definitionPage, const TableLayout& tab
         places.longValueMaps[number] = {owned, free};
     }
     for (const WrittenIndex& tree : trees)
-        places.indexes.push_back({tree.rootPage, maps.add(usageMapRow(tree.pages, store))});
+        places.indexes.push_back(
+            {tree.rootPage, maps.add(usageMapRow(tree.pages, store)), tree.distinctKeys});
 
     store.page(definitionPage) = tableDefinitionPage(table, places);
 }

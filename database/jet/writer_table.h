@@ -26,13 +26,15 @@ struct ColumnLayout {
     bool isLongValue() const { return type == ColumnType::Memo || type == ColumnType::OleObject; }
 };
 
-// An index over columns in ascending order. Each is one logical index on
-// one real index of its own, both numbered by their place in the table.
+// An index over columns, all in ascending or all in descending order. Each is
+// one logical index on one real index of its own, both numbered by their
+// place in the table.
 struct IndexSpec {
     QString name;
     std::vector<int> columns; // column numbers
     unsigned flags = 0;       // detail::indexformat::uniqueFlag, ignoreNullsFlag, requiredFlag
     bool primaryKey = false;
+    bool descending = false;
 };
 
 struct TableLayout {

@@ -68,6 +68,8 @@ std::vector<jet::TableDefinition> tablesFor(const BankSpec& recipe) {
         completeNum.type = jet::ColumnType::Text;
         completeNum.textLength = 20;
     }
+    if (recipe.hasUserInfo && recipe.completeNumAsMemo)
+        tables.back().columns[1].type = jet::ColumnType::Memo;
     if (recipe.hasUserInfo && recipe.userKey != BankSpec::UserKey::None) {
         jet::ColumnDefinition& userid = tables.back().columns[0];
         userid.primaryKey = true;

@@ -46,6 +46,7 @@ struct BankSpec {
     std::optional<qint32> useridDefault; // its DefaultValue
     jet::Value completeNum = jet::Value::integer(37);
     bool completeNumAsText = false; // CompleteNum stored in a text column
+    bool completeNumAsMemo = false; // or in a Memo column, which cannot hold a number
 
     QString password = defaultPassword(); // the bank's own password
     std::optional<QString> iniPassword;   // written to data.ini; default: password

@@ -156,6 +156,7 @@ private slots:
     void progressSaveAddsRowToEmptyTable_data();
     void progressSaveAddsRowToEmptyTable();
     void progressSurvivesRestart();
+    void progressKeptAsText();
     void progressSaveRefused();
     void progressSaveIntoReadOnlyBank();
     void passwordCannotRedirectTheConnection();
@@ -633,10 +634,29 @@ void TestStartup::progressSurvivesRestart() {
     QCOMPARE(again.window().Edit_Complete->text(), QStringLiteral("61"));
 }
 
+void TestStartup::progressKeptAsText() {
+    // A Text progress column holds the number as its decimal text.
+    BankSpec recipe;
+    recipe.completeNumAsText = true;
+    recipe.completeNum = jet::Value::text(QStringLiteral("12"));
+    BankFolder bank(recipe);
+    QVERIFY2(bank.isValid(), qPrintable(bank.error()));
+    {
+        MainWindowRun run(bank.folder());
+        QCOMPARE(run.window().Edit_Complete->text(), QStringLiteral("12"));
+        CurrentNumber = 50;
+        SavePracticeProgress(run.window());
+        QVERIFY2(run.boxes().empty(), qPrintable(run.describeBoxes()));
+    }
+    MainWindowRun again(bank.folder());
+    QCOMPARE(again.window().Edit_Complete->text(), QStringLiteral("50"));
+    QVERIFY2(again.boxes().empty(), qPrintable(again.describeBoxes()));
+}
+
 void TestStartup::progressSaveRefused() {
     // A progress column that cannot hold an integer refuses the save.
     BankSpec recipe;
-    recipe.completeNumAsText = true;
+    recipe.completeNumAsMemo = true;
     recipe.completeNum = jet::Value::text(QStringLiteral("12"));
     BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));

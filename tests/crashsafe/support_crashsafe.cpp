@@ -65,9 +65,10 @@ QString password() {
 }
 
 QString makeBank(const QString& path, std::optional<qint32> progress, int questions,
-                 bool withPrimaryKeys) {
+                 bool withPrimaryKeys, bool withDesignerIndexes) {
     testbanks::BankRecipe recipe;
     recipe.withPrimaryKeys = withPrimaryKeys;
+    recipe.withDesignerIndexes = withDesignerIndexes;
     for (int n = 1; n <= questions; ++n)
         recipe.questions.push_back({jet::Value::integer(10 * n), jet::Value::bytes(pictureOf(n)),
                                     jet::Value::text(QString(QChar(u'A' + (n - 1) % 4)))});
@@ -109,12 +110,28 @@ BankState readBank(const QString& path) {
                                               .arg(table.recordedRowCount)
                                               .arg(table.rows.size());
             for (const jet::Index& index : table.indexes) {
-                const std::size_t entries = db->readIndex(name, index.name).size();
-                if (entries != table.rows.size())
+                const std::vector<jet::IndexEntryView> entries = db->readIndex(name, index.name);
+                if (entries.size() != table.rows.size())
                     state.rowCountMismatch += QStringLiteral("%1.%2: %3 entries, %4 rows; ")
                                                   .arg(name, index.name)
-                                                  .arg(entries)
+                                                  .arg(entries.size())
                                                   .arg(table.rows.size());
+                // An integer key is the value its row holds.
+                for (const jet::IndexEntryView& entry : entries) {
+                    if (entry.key.size() != std::size_t(index.columns.size()))
+                        continue;
+                    for (const jet::Row& row : table.rows) {
+                        if (row.location.page != entry.row.page ||
+                            row.location.slot != entry.row.slot)
+                            continue;
+                        for (int c = 0; c < index.columns.size(); ++c)
+                            if (row.values[std::size_t(table.columnIndex(index.columns[c]))] !=
+                                entry.key[std::size_t(c)])
+                                state.rowCountMismatch +=
+                                    QStringLiteral("%1.%2: an entry's key is not its row's value; ")
+                                        .arg(name, index.name);
+                    }
+                }
             }
         }
     } catch (const std::exception& e) {
@@ -139,7 +156,7 @@ QByteArray lockedBytes(const QString& path) {
     return bytes;
 }
 
-QString ProgressImages::learn(const QString& path, qint32 first, qint32 second) {
+QString ProgressImages::learn(const QString& path, qint32 first, qint32 second, bool indexed) {
     QString error = storeProgress(path, first);
     if (!error.isEmpty())
         return error;
@@ -157,12 +174,20 @@ QString ProgressImages::learn(const QString& path, qint32 first, qint32 second) 
             break;
         }
     }
-    if (offset_ < 0 || imageOf(second) != other)
+    if (offset_ < 0 || (!indexed && imageOf(second) != other))
         return QStringLiteral("the write changed more than the value's four bytes");
-    return storeProgress(path, first);
+    error = storeProgress(path, first);
+    if (error.isEmpty() && lockedBytes(path) != base_)
+        return QStringLiteral("storing the first value again gave another file");
+    if (indexed)
+        whole_ = {{first, base_}, {second, other}};
+    return error;
 }
 
 QByteArray ProgressImages::imageOf(qint32 value) const {
+    const auto known = whole_.find(value);
+    if (known != whole_.end())
+        return known->second;
     QByteArray image = base_;
     const quint32 u = quint32(value);
     for (int i = 0; i < 4; ++i)

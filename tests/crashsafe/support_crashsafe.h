@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 
 namespace crashsafe {
@@ -18,7 +19,7 @@ QString password(); // the fixture banks' database password
 // a version row and, when `progress` is given, one progress row holding it
 // (else an empty UserInfo table). Returns an error text, empty on success.
 QString makeBank(const QString& path, std::optional<qint32> progress, int questions = 12,
-                 bool withPrimaryKeys = false);
+                 bool withPrimaryKeys = false, bool withDesignerIndexes = false);
 
 // What the program reads from a bank through the dataset layer.
 struct BankState {
@@ -41,8 +42,10 @@ QByteArray lockedBytes(const QString& path);
 class ProgressImages {
 public:
     // Stores `first`, then `second` through the engine into the bank at
-    // `path`, and leaves `first` stored again.
-    QString learn(const QString& path, qint32 first, qint32 second);
+    // `path`, and leaves `first` stored again. Unless `indexed`, the two
+    // files must differ in the value's four bytes only; an indexed value's
+    // entry moves too, and only the two values' whole files are known.
+    QString learn(const QString& path, qint32 first, qint32 second, bool indexed = false);
     QByteArray imageOf(qint32 value) const;
     qint32 valueIn(const QByteArray& bytes) const; // the progress as the bytes hold it
     int offset() const { return offset_; }
@@ -50,6 +53,7 @@ public:
 private:
     QByteArray base_;
     int offset_ = -1;
+    std::map<qint32, QByteArray> whole_;
 };
 
 // Stores a value through the dataset layer as the program does; returns an

@@ -5,7 +5,9 @@
 // and the table's row count): a kill between them leaves a journal, which
 // the next reader rolls back, and the row counts always agree with the rows.
 // On a bank with primary keys the first save also adds the key to the
-// index, and the index lists exactly the rows after every kill. On banks
+// index, and the index lists exactly the rows after every kill; where
+// CompleteNum has an index of its own, every save moves the row's entry in
+// it, and the index holds exactly the rows after every kill. On banks
 // Jackcess made, whose empty UserInfo owns no data page, the first save also
 // takes a new page and changes the usage maps: after every kill the file is
 // byte for byte the bank before the save or the bank holding a saved value.
@@ -78,22 +80,27 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue_data() {
     QTest::addColumn<int>("kills");
     QTest::addColumn<int>("windowMicroseconds"); // kill within this time after "ready"
     QTest::addColumn<bool>("withPrimaryKeys");
+    QTest::addColumn<bool>("withDesignerIndexes");
     QTest::addColumn<QString>("foreignBank"); // a bank from tests/jackcess_banks, else our own
 
     QTest::newRow("progress row updated in place")
-        << true << killsFromEnvironment(1000) << 30000 << false << QString();
+        << true << killsFromEnvironment(1000) << 30000 << false << false << QString();
     QTest::newRow("first save appends the progress row")
-        << false << 150 << 60000 << false << QString();
+        << false << 150 << 60000 << false << false << QString();
     // The row, the row count and the primary key's index page change together.
     QTest::newRow("first save appends the row and its key")
-        << false << 150 << 60000 << true << QString();
+        << false << 150 << 60000 << true << false << QString();
+    // The row's value and its entry in the CompleteNum index (out of its old
+    // place, into its new one) and the index's key count change together.
+    QTest::newRow("indexed progress updated in place")
+        << true << 200 << 60000 << true << true << QString();
     // A new data page after the end of the file, and a bitmap page for the
     // table's reference map; the global usage map changes too.
     QTest::newRow("first save on a table without a data page, reference map")
-        << false << 150 << 60000 << true << QStringLiteral("userinfo-reference-map.mdb");
+        << false << 150 << 60000 << true << false << QStringLiteral("userinfo-reference-map.mdb");
     // A free page of the file becomes the table's data page.
     QTest::newRow("first save on a table without a data page, inline map")
-        << false << 150 << 60000 << true << QStringLiteral("userinfo-inline-map.mdb");
+        << false << 150 << 60000 << true << false << QStringLiteral("userinfo-inline-map.mdb");
 }
 
 void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
@@ -101,6 +108,7 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     QFETCH(int, kills);
     QFETCH(int, windowMicroseconds);
     QFETCH(bool, withPrimaryKeys);
+    QFETCH(bool, withDesignerIndexes);
     QFETCH(QString, foreignBank);
 
     QTemporaryDir dir;
@@ -109,7 +117,7 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     QString error;
     if (foreignBank.isEmpty())
         error = makeBank(bank, rowExists ? std::optional<qint32>(7) : std::nullopt, 12,
-                         withPrimaryKeys);
+                         withPrimaryKeys, withDesignerIndexes);
     else if (!QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/jackcess_banks/") +
                               foreignBank,
                           bank) ||
@@ -125,7 +133,7 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
         const QString learnt = rowExists ? bank : dir.filePath(QStringLiteral("learn.dat"));
         if (!rowExists)
             QVERIFY(QFile::copy(bank, learnt));
-        error = images.learn(learnt, kFirst, kSecond);
+        error = images.learn(learnt, kFirst, kSecond, withDesignerIndexes);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     const QByteArray pristine = lockedBytes(bank);

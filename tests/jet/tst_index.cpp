@@ -35,6 +35,21 @@ TableDefinition keyedTable(const std::vector<qint32>& keys, bool autoNumber = fa
     return t;
 }
 
+// UserInfo as Access's table designer leaves it: an AutoNumber primary key,
+// and indexes that are not unique on both fields (its AutoIndex option gives
+// one to every field whose name begins or ends with ID, key, code or num).
+// CompleteNum takes the values in `progress`, -1 standing for Null.
+TableDefinition designerTable(const std::vector<qint32>& progress, bool descending) {
+    TableDefinition t;
+    t.name = users;
+    t.columns = {primaryKeyColumn("userid", true), column("CompleteNum", ColumnType::LongInteger)};
+    t.indexes = {{userid, {userid}, false, false}, {completeNum, {completeNum}, false, descending}};
+    qint32 id = 0;
+    for (qint32 p : progress)
+        t.rows.push_back({Value::integer(++id), p < 0 ? Value::null() : Value::integer(p)});
+    return t;
+}
+
 std::vector<qint32> shuffledKeys(int count, quint32 seed, bool wide) {
     std::mt19937 random(seed);
     std::vector<qint32> keys;
@@ -49,8 +64,8 @@ std::vector<qint32> shuffledKeys(int count, quint32 seed, bool wide) {
 
 // The index lists every row once, in key order, and each entry's key is
 // the value its row holds.
-void verifyIndexAgainstRows(const Database& db, const QString& tableName,
-                            const QString& indexName) {
+void verifyIndexAgainstRows(const Database& db, const QString& tableName, const QString& indexName,
+                            bool descending = false) {
     const Table table = db.readTable(tableName);
     const auto found = std::find_if(table.indexes.begin(), table.indexes.end(),
                                     [&](const Index& i) { return i.name == indexName; });
@@ -77,13 +92,16 @@ void verifyIndexAgainstRows(const Database& db, const QString& tableName,
         if (i > 0) {
             const auto& a = entries[i - 1].key;
             const auto& b = entries[i].key;
-            // Null sorts first; then by value, column after column.
+            // Null sorts first; then by value, column after column (the
+            // other way round in a descending index).
             bool ordered = false, decided = false;
             for (size_t c = 0; c < a.size() && !decided; ++c) {
                 if (a[c] == b[c])
                     continue;
                 decided = true;
-                ordered = a[c].isNull() || (!b[c].isNull() && a[c].toInteger() < b[c].toInteger());
+                const Value& x = descending ? b[c] : a[c];
+                const Value& y = descending ? a[c] : b[c];
+                ordered = x.isNull() || (!y.isNull() && x.toInteger() < y.toInteger());
             }
             QVERIFY2(!decided || ordered, "entries out of key order");
         }
@@ -275,6 +293,71 @@ private slots:
         verifyIndexAgainstRows(*db, users, primaryKey);
     }
 
+    void indexesFollowAChangedValue_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("spread"); // progress values lie in 0 .. spread - 1
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<bool>("newPages"); // leaves split
+        QTest::newRow("one row, as the program saves") << 1 << 1000 << false << 30 << false;
+        QTest::newRow("one row, descending index") << 1 << 1000 << true << 30 << false;
+        QTest::newRow("repeated values and Nulls in one leaf") << 40 << 6 << false << 60 << false;
+        QTest::newRow("descending, repeated values") << 40 << 6 << true << 60 << false;
+        QTest::newRow("a full root leaf splits under a new level")
+            << 428 << 2000000000 << false << 3 << true; // 8 bytes free
+        QTest::newRow("5000 rows: entries move between full leaves")
+            << 5000 << 100000 << false << 200 << true;
+        QTest::newRow("5000 rows, descending") << 5000 << 100000 << true << 200 << true;
+    }
+
+    // Random changes of CompleteNum, some to Null; after each the indexes on
+    // both columns list every row once, in key order, with the row's values.
+    void indexesFollowAChangedValue() {
+        QFETCH(int, rows);
+        QFETCH(int, spread);
+        QFETCH(bool, descending);
+        QFETCH(int, changes);
+        QFETCH(bool, newPages);
+        std::mt19937 random(quint32(rows * 31 + changes));
+        std::vector<qint32> progress;
+        for (int i = 0; i < rows; ++i)
+            progress.push_back(i % 7 == 6 ? -1 : qint32(random() % quint32(spread)));
+        const QString path = newBank({designerTable(progress, descending)});
+        const qint64 size = support::fileBytes(path).size();
+        const auto db = open(path);
+        const std::vector<Row> stored = db->readTable(users).rows;
+        for (int i = 0; i < changes; ++i) {
+            const Row& row = stored[random() % stored.size()];
+            const quint32 pick = random();
+            const std::optional<qint32> value =
+                pick % 9 == 0 ? std::nullopt : std::optional<qint32>(pick % quint32(spread));
+            db->setInteger(users, row.location, completeNum, value);
+            if (rows > 100 && i % 50 != 49 && i + 1 < changes)
+                continue;
+            verifyIndexAgainstRows(*db, users, completeNum, descending);
+            verifyIndexAgainstRows(*db, users, userid);
+            verifyIndexAgainstRows(*db, users, primaryKey);
+        }
+        QCOMPARE(support::fileBytes(path).size() > size, newPages);
+        QCOMPARE(int(db->readTable(users).rows.size()), rows);
+        if (support::haveMdbTools())
+            QCOMPARE(int(support::mdbJsonRows(path, users).size()), rows);
+    }
+
+    // A new key for the primary key itself, and a first row added to the
+    // designer's empty table, then saved again and again.
+    void designerTableTakesEverySave() {
+        const QString path = newBank({designerTable({}, false)});
+        const auto db = open(path);
+        const RowLocation first = db->appendRow(users, completeNum, 20);
+        for (qint32 reached : {21, 37, 5, 5, 1000})
+            db->setInteger(users, first, completeNum, reached);
+        db->setInteger(users, first, userid, 9);
+        QCOMPARE(keyedRows(*db), (std::vector<std::pair<qint64, qint64>>{{9, 1000}}));
+        for (const QString& index : {primaryKey, userid, completeNum})
+            verifyIndexAgainstRows(*db, users, index);
+    }
+
     void refusedWritesLeaveTheFileAsItWas() {
         const QString path = newBank({keyedTable({1, 2, 3})});
         const auto db = open(path);
@@ -282,13 +365,14 @@ private slots:
         expectRefused(path, [&] { db->appendRow(users, userid, std::nullopt); });
         expectRefused(path, [&] { db->appendRow(users, completeNum, 5); });
         const Table t = db->readTable(users);
-        expectRefused(path, [&] { db->setInteger(users, t.rows[0].location, userid, 7); });
+        expectRefused(path, [&] { db->setInteger(users, t.rows[0].location, userid, 2); });
+        expectRefused(path, [&] { db->setInteger(users, t.rows[0].location, userid, {}); });
         verifyIndexAgainstRows(*db, users, primaryKey);
     }
 
     // Keys over the whole range share only their flag byte: a full leaf
-    // takes 50 more entries stored without it, then refuses.
-    void fullLeafRefusesAKey() {
+    // takes 50 more entries stored without it, then splits in two.
+    void fullLeafSplits() {
         std::vector<qint32> keys;
         for (int i = 0; i < 3 * 255 + 204; ++i) // room for 51 more rows
             keys.push_back(qint32(qint64(i) * 4294967 - 2147483647));
@@ -296,9 +380,14 @@ private slots:
         const auto db = open(path);
         for (int i = 0; i < 50; ++i)
             db->appendRow(users, userid, keys[size_t(i)] + 1);
-        expectRefused(path, [&] { db->appendRow(users, userid, keys[60] + 1); });
-        db->appendRow(users, userid, keys.back() + 1); // the last leaf has room
+        const qint64 before = support::fileBytes(path).size();
+        db->appendRow(users, userid, keys[60] + 1);
+        QVERIFY(support::fileBytes(path).size() > before); // a new leaf page
+        for (int i = 61; i < 200; ++i)
+            db->appendRow(users, userid, keys[size_t(i)] + 1);
         verifyIndexAgainstRows(*db, users, primaryKey);
+        if (support::haveMdbTools())
+            QCOMPARE(int(support::mdbJsonRows(path, users).size()), int(keys.size()) + 190);
     }
 
     // Keys of a full leaf that share their first bytes are stored without

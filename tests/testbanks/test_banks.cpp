@@ -12,7 +12,8 @@ namespace {
 
 jet::TableDefinition definitionOf(const questionbank::TableSchema& schema,
                                   const BankRecipe& recipe) {
-    return recipe.withPrimaryKeys ? schema.keyedDefinition() : schema.definition();
+    return recipe.withPrimaryKeys || recipe.withDesignerIndexes ? schema.keyedDefinition()
+                                                                : schema.definition();
 }
 
 } // namespace
@@ -35,7 +36,10 @@ std::vector<jet::TableDefinition> tablesOf(const BankRecipe& recipe) {
     }
     if (recipe.withProgressTable) {
         jet::TableDefinition table = definitionOf(questionbank::progressTable(), recipe);
-        table.columns[0].autoNumber = recipe.withPrimaryKeys;
+        table.columns[0].autoNumber = recipe.withPrimaryKeys || recipe.withDesignerIndexes;
+        if (recipe.withDesignerIndexes)
+            for (const jet::ColumnDefinition& column : table.columns)
+                table.indexes.push_back({column.name, {column.name}});
         for (const ProgressRow& row : recipe.progress)
             table.rows.push_back({row.userId, row.completeNum});
         tables.push_back(table);

@@ -43,6 +43,9 @@ struct BankRecipe {
     // Primary keys on sn, VerID and userid, userid numbered by the engine as
     // Access numbers the key of a new table.
     bool withPrimaryKeys = false;
+    // Also the indexes Access's table designer adds beside the primary key
+    // (not unique, on userid and on CompleteNum); implies withPrimaryKeys.
+    bool withDesignerIndexes = false;
     QString password; // empty: none
 };
 

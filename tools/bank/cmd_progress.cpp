@@ -6,6 +6,7 @@
 #include "tool_error.h"
 
 #include "database/jet/error.h"
+#include "questionbank/bank_records.h"
 #include "questionbank/bank_schema.h"
 
 #include <QRegularExpression>
@@ -32,11 +33,16 @@ void storeProgress(const QString& path, const BankPassword& password, qint32 val
     const QString& table = questionbank::progressTable().name;
     const QString column = QString::fromLatin1(questionbank::column::completeNum);
     try {
-        if (row.exists)
-            db->setInteger(table, row.location, column, value);
+        const jet::Table t = db->readTable(table);
+        const jet::Column& c = t.columns.at(size_t(t.columnIndex(column)));
+        const jet::Value stored = questionbank::progressValue(c.type, c.size, value);
+        if (!row.exists)
+            db->appendRow(table, column, stored);
+        else if (stored.kind() == jet::Value::Kind::Text)
+            db->setText(table, row.location, column, stored.toText());
         else
-            db->appendRow(table, column, value);
-    } catch (const jet::Error& e) {
+            db->setInteger(table, row.location, column, value);
+    } catch (const std::exception& e) {
         throw ToolError(QStringLiteral("无法保存练习进度：%1").arg(QString::fromUtf8(e.what())));
     }
 }
