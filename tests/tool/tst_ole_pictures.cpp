@@ -4,12 +4,12 @@
 
 #include "support_tool.h"
 
+#include "tests/jackcess_banks/jackcess_java.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,20 +24,6 @@ const QString kMending = QStringLiteral("修补办法：用 export 把题库导�
 
 QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-// Runs a Java program, empty on failure (with the reason as a test failure).
-QByteArray runJava(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        QTest::qFail(qPrintable(program + QLatin1String(" failed: ") +
-                                QString::fromLocal8Bit(process.readAllStandardError())),
-                     __FILE__, __LINE__);
-        return QByteArray();
-    }
-    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -111,34 +97,13 @@ private slots:
 
     // Jackcess's own OLE reader finds in each picture the same file as export.
     void exportAgreesWithJackcess() {
-        const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
-        const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
-        if (java.isEmpty() || javac.isEmpty())
-            QSKIP("Java (javac and java) is not installed");
-        const QStringList jars = QDir(QStringLiteral(CHENGXIU_SOURCE_DIR "/../shared/jackcess"))
-                                     .entryList({QStringLiteral("jackcess-*.jar")}, QDir::Files);
-        if (jars.isEmpty())
-            QSKIP("../shared/jackcess is not here");
-        QStringList classPath{QStringLiteral(CHENGXIU_SOURCE_DIR "/../shared/jackcess/") +
-                                  jars.first(),
-                              QStringLiteral("/usr/share/java/commons-lang3.jar"),
-                              QStringLiteral("/usr/share/java/commons-logging.jar")};
-        for (const QString& jar : classPath)
-            if (!QFileInfo::exists(jar))
-                QSKIP(qPrintable(jar + QStringLiteral(" is not here")));
-
-        const QString classes = path(QStringLiteral("classes"));
-        runJava(javac,
-                {QStringLiteral("-encoding"), QStringLiteral("UTF-8"), QStringLiteral("-d"),
-                 classes, QStringLiteral("-cp"), classPath.join(QLatin1Char(':')),
-                 QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/jackcess_banks/MakeOleBank.java")});
-        classPath << classes;
+        const support::JavaRun jackcess = support::runJackcessProgram(
+            QStringLiteral("MakeOleBank"), {QStringLiteral("contents"), kFixture});
+        if (!jackcess.skipReason.isEmpty())
+            QSKIP(qPrintable(jackcess.skipReason));
+        QVERIFY2(jackcess.passed, qPrintable(jackcess.failure));
         const QStringList contents =
-            QString::fromUtf8(
-                runJava(java,
-                        {QStringLiteral("-cp"), classPath.join(QLatin1Char(':')),
-                         QStringLiteral("MakeOleBank"), QStringLiteral("contents"), kFixture}))
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString::fromUtf8(jackcess.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(contents.size(), 20);
 
         const QString exported = path(QStringLiteral("exported"));
@@ -148,10 +113,10 @@ private slots:
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (int n = 1; n <= 20; ++n) {
             const QString file = QStringLiteral("%1.png").arg(n, 4, 10, QLatin1Char('0'));
-            const QStringList jackcess = contents.at(n - 1).split(QLatin1Char(' '));
-            QCOMPARE(jackcess.size(), 2);
-            QCOMPARE(sha256(readFile(QDir(exported).filePath(file))), jackcess.at(1));
-            QVERIFY2(checked.at(n - 1).contains(QStringLiteral("PNG 图片 ") + jackcess.at(0)),
+            const QStringList found = contents.at(n - 1).split(QLatin1Char(' ')); // name, SHA-256
+            QCOMPARE(found.size(), 2);
+            QCOMPARE(sha256(readFile(QDir(exported).filePath(file))), found.at(1));
+            QVERIFY2(checked.at(n - 1).contains(QStringLiteral("PNG 图片 ") + found.at(0)),
                      qPrintable(checked.at(n - 1)));
         }
     }
