@@ -17,6 +17,10 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
 // SavePracticeProgress against a plain 4 KiB write and flush in the same folder.
 void measureProgressSave(const BenchBank& bank, int repeats, ResultTable& table);
 
+// The progress save on a bank whose CompleteNum has the index Access's table
+// designer gives it, against the same save on a bank without it.
+void measureIndexedSave(const QString& cacheFolder, int repeats, ResultTable& table);
+
 // Start-up of the program on `bank` against a bare Qt program, as processes,
 // and the peak memory after opening; `programDir` holds the two executables.
 void measureStartUp(const BenchBank& bank, const QString& programDir, int runs, ResultTable& table);

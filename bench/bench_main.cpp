@@ -103,6 +103,7 @@ int main(int argc, char* argv[]) {
         if (wanted("save")) {
             bench::say(QStringLiteral("progress save ..."));
             bench::measureProgressSave(scratch, quick ? 5 : 21, table);
+            bench::measureIndexedSave(cache, quick ? 5 : 21, table);
         }
         if (wanted("startup")) {
             bench::say(QStringLiteral("start-up ..."));

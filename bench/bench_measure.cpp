@@ -94,6 +94,10 @@ void warmPageCache(const QString& path) {
     readSequentially(path);
 }
 
+QString ratioText(double ratio) {
+    return QStringLiteral("%1 x").arg(ratio, 0, 'f', 2);
+}
+
 QString formatMs(double ms) {
     if (ms < 1)
         return QStringLiteral("%1 µs").arg(ms * 1000, 0, 'f', 1);

@@ -31,6 +31,7 @@ qint64 readSequentially(const QString& path);
 qint64 readIntoNewMemory(const QString& path);
 
 QString formatMs(double ms);
+QString ratioText(double ratio); // "1.23 x"
 QString formatBytes(qint64 bytes);
 
 class ResultTable {

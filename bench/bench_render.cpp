@@ -47,10 +47,6 @@ QByteArray questionSource(int questions) {
     return out;
 }
 
-QString ratioText(double ratio) {
-    return QStringLiteral("%1 x").arg(ratio, 0, 'f', 2);
-}
-
 // Encoding as many blank question pictures as PNG files: the least any
 // renderer must do per question.
 double blankEncodingMs(int questions) {

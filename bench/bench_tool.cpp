@@ -38,10 +38,6 @@ void syncFile(const QString& path) {
     ::close(fd);
 }
 
-QString ratioText(double ratio) {
-    return QStringLiteral("%1 x").arg(ratio, 0, 'f', 2);
-}
-
 } // namespace
 
 void measureTool(const BenchBank& bank, const QString& cacheFolder, int repeats,

@@ -57,10 +57,6 @@ private:
     int boxes_ = 0;
 };
 
-QString ratioText(double ratio) {
-    return QStringLiteral("%1 x").arg(ratio, 0, 'f', 2);
-}
-
 double msSince(qint64 start) {
     return double(monotonicNs() - start) / 1e6;
 }

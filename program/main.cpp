@@ -3,6 +3,7 @@
 #include "ui/fonts.h"
 #include "ui/program_icon.h"
 #include "ui/qt_compat.h"
+#include "ui/qt_texts.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@
 int main(int argc, char* argv[]) {
     ui::prepareHighDpiScaling();
     QApplication app(argc, argv);
+    ui::installChineseQtTexts();
     QApplication::setWindowIcon(ui::programIcon());
     ui::installFontSubstitutes();
 

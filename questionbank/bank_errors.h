@@ -56,4 +56,10 @@ public:
     using BankError::BankError;
 };
 
+// No private copy of the bank could be made to try a save on.
+class BankNotCopied : public BankError {
+public:
+    using BankError::BankError;
+};
+
 } // namespace questionbank

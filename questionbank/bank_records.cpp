@@ -131,6 +131,11 @@ std::optional<qint32> readProgress(dataset::Connection& connection) {
     }
 }
 
+bool hasProgressRow(dataset::Connection& connection) {
+    ShortLivedQuery query(connection, progressTable());
+    return query->recordCount() > 0;
+}
+
 void storeProgress(dataset::Connection& connection, qint32 reached) {
     ShortLivedQuery query(connection, progressTable());
     try {

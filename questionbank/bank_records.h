@@ -43,6 +43,10 @@ std::optional<BankVersion> readBankVersion(dataset::Connection& connection);
 // read as a 32-bit integer (progressFromValue).
 std::optional<qint32> readProgress(dataset::Connection& connection);
 
+// Whether the progress table has a row: storeProgress then changes the first
+// one by key; otherwise it adds one.
+bool hasProgressRow(dataset::Connection& connection);
+
 // Stores `reached` in CompleteNum of the first progress row by key, or adds a
 // row holding it when the table has none, written to the bank at once, as
 // progressValue has it. Throws ProgressNotSaved when writing fails; the bank

@@ -104,7 +104,14 @@ QFont designedFont(const char* face, int pixelHeight, bool bold = false) {
 
 void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = control->palette();
-    palette.setColor(role, colour);
+    if (role == QPalette::ButtonText) {
+        // A disabled button keeps the platform's grey text, so that it does
+        // not look as if it could be clicked.
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+    } else {
+        palette.setColor(role, colour);
+    }
     control->setPalette(palette);
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "key_repeats.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -49,6 +50,10 @@ void setMessageBoxHook(MessageBoxHook h) {
     hook() = std::move(h);
 }
 
+QString okButtonText() {
+    return QStringLiteral("确定");
+}
+
 QString applicationTitle() {
     return QStringLiteral("澄岫");
 }
@@ -61,6 +66,7 @@ void showMessageBox(BoxIcon icon, const QString& title, const QString& text) {
     QString shown = text;
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(toQt(icon), title, shown, QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(okButtonText());
     box.setTextFormat(Qt::PlainText);
     const KeyRepeatGuard repeats(box);
     box.exec();

@@ -24,6 +24,9 @@ void showStandardErrorBox(const QString& text);
 // Title of the standard error box.
 QString applicationTitle();
 
+// The one button of every box, as Chinese Windows labels it.
+QString okButtonText();
+
 // Tests install a hook that sees every box instead of a window being shown.
 // The standard error box reaches the hook with the application's title and
 // the error icon. Pass an empty function to show real boxes again.

@@ -584,7 +584,8 @@ void updateIndexes(const PageFile& file, PageBatch& batch, const PageLayout& lay
             if (sharing == 1 && count > 0)
                 --count;
         }
-        counts.emplace_back(i, quint32(count));
+        if (count != index.count)
+            counts.emplace_back(i, quint32(count));
     }
     if (counts.empty())
         return;

@@ -186,8 +186,8 @@ QByteArray rowWithVariable(const QByteArray& row, const StoredTable& table,
     appendLe16(varCount);
     QByteArray mask = row.right(maskSize);
     const char bit = char(1 << (column.number % 8));
-    char& maskByte = mask[column.number / 8];
-    maskByte = bytes ? char(maskByte | bit) : char(maskByte & ~bit);
+    const int maskAt = column.number / 8;
+    mask[maskAt] = bytes ? char(mask[maskAt] | bit) : char(mask[maskAt] & ~bit);
     result += mask;
     return result;
 }

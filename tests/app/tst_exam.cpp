@@ -127,6 +127,13 @@ void TestExam::startDrawsTwentyDistinctQuestions() {
     QCOMPARE(CurrentAnswer, CorrectAnswers[1]);
 
     QVERIFY(!w.BitBtn7->isEnabled());
+    // Drawn with the platform's grey text of a disabled button; the answer
+    // buttons keep their designed colour.
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::ButtonText);
+    QCOMPARE(w.BitBtn7->palette().color(QPalette::Disabled, QPalette::ButtonText), grey);
+    QCOMPARE(w.BitBtn8->palette().color(QPalette::Active, QPalette::ButtonText),
+             w.BitBtn7->palette().color(QPalette::Active, QPalette::ButtonText));
+    QVERIFY(w.BitBtn8->palette().color(QPalette::Active, QPalette::ButtonText) != grey);
     QVERIFY(w.BitBtn1->isHidden());
     QVERIFY(w.BitBtn3->isHidden());
     for (QWidget* shown : std::initializer_list<QWidget*>{w.Label3, w.Label4, w.Edit1})

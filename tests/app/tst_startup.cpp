@@ -95,12 +95,14 @@ QStringList expectedTabOrder() {
     return names;
 }
 
+// The designed colour: the text of an enabled control (a disabled button is
+// drawn in the platform's grey).
 QColor textColour(const QWidget* w) {
     if (qobject_cast<const QLabel*>(w))
-        return w->palette().color(QPalette::WindowText);
+        return w->palette().color(QPalette::Active, QPalette::WindowText);
     if (qobject_cast<const QPushButton*>(w))
-        return w->palette().color(QPalette::ButtonText);
-    return w->palette().color(QPalette::Text);
+        return w->palette().color(QPalette::Active, QPalette::ButtonText);
+    return w->palette().color(QPalette::Active, QPalette::Text);
 }
 
 void verifyNoPasswordShown(const std::vector<ui::MessageBoxRecord>& boxes) {

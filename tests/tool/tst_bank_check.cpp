@@ -1,11 +1,15 @@
 // chengxiu-bank check: what makes a bank unfit for the program, named by
-// question number; and banks that Access made.
+// question number; banks that Access made; and banks the program cannot save
+// a practice's progress into.
 
 #include "support_tool.h"
 
 #include "database/jet/database.h"
+#include "tests/testbanks/test_banks.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -23,6 +27,30 @@ std::vector<FixtureQuestion> reversedQuestions(int count = 20) {
     for (int i = 0; i < count; ++i)
         questions[size_t(i)].sn = qint64(count - i) * 10;
     return questions;
+}
+
+// Twenty good questions made from a recipe, changed by `change` once
+// written out as tables.
+std::function<Tables()> fromRecipe(std::function<void(testbanks::BankRecipe&)> recipe,
+                                   std::function<void(Tables&)> change = {}) {
+    return [recipe, change] {
+        testbanks::BankRecipe r;
+        for (const FixtureQuestion& q : goodQuestions(20))
+            r.questions.push_back({jet::Value::integer(q.sn), q.picture, q.answer});
+        recipe(r);
+        Tables t = testbanks::tablesOf(r);
+        if (change)
+            change(t);
+        return t;
+    };
+}
+
+// UserInfo's CompleteNum as a column of another type, holding `value`.
+std::function<void(Tables&)> completeNumAs(jet::ColumnType type, const jet::Value& value) {
+    return [type, value](Tables& t) {
+        t[2].columns[1].type = type;
+        t[2].rows[0][1] = value;
+    };
 }
 
 Tables bankWith(const std::vector<FixtureQuestion>& questions) {
@@ -137,13 +165,6 @@ private slots:
                 row.erase(row.begin() + 1);
             return t;
         }) << QStringList{QStringLiteral("表 pictures1 缺少列 pic")};
-        QTest::newRow("CompleteNum not a number") << std::function<Tables()>([] {
-            Tables t = bankWith(reversedQuestions());
-            t[2].columns[1].type = jet::ColumnType::Text;
-            t[2].columns[1].textLength = 10;
-            t[2].rows[0][1] = jet::Value::text(QStringLiteral("1"));
-            return t;
-        }) << QStringList{QStringLiteral("表 UserInfo 的列 CompleteNum 不是整数列")};
         QTest::newRow("VerID twice") << std::function<Tables()>([] {
             Tables t = bankWith(reversedQuestions());
             t[1].rows.push_back(t[1].rows[0]);
@@ -160,6 +181,88 @@ private slots:
                 table.columns[0].primaryKey = true;
             return t;
         }) << QStringList{};
+    }
+
+    // check saves the progress twice on a copy of the bank as the program
+    // does: the first save may add the row, the second changes it in place.
+    // A refused save is one line with the engine's reason and what to do;
+    // the bank stays as it was and no copy is left behind.
+    void progressSave_data() {
+        QTest::addColumn<std::function<Tables()>>("tables");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("pieces"); // of the one line; none: the bank passes
+
+        const auto keyed = [](testbanks::BankRecipe& r) { r.withPrimaryKeys = true; };
+        const auto keyedEmpty = [](testbanks::BankRecipe& r) {
+            r.withPrimaryKeys = true;
+            r.progress.clear();
+        };
+        const QString refused = QStringLiteral("这个题库存不了练习进度：");
+        const QString rebuild =
+            QStringLiteral("请用 chengxiu-bank export 导出再 build 一个新题库。");
+
+        QTest::newRow("as build makes it") << fromRecipe(keyed) << false << QStringList{};
+        QTest::newRow("designer indexes")
+            << fromRecipe([](testbanks::BankRecipe& r) { r.withDesignerIndexes = true; }) << false
+            << QStringList{};
+        QTest::newRow("empty UserInfo, AutoNumber key")
+            << fromRecipe(keyedEmpty) << false << QStringList{};
+        QTest::newRow("empty UserInfo, plain key without default value")
+            << fromRecipe(keyedEmpty, [](Tables& t) { t[2].columns[0].autoNumber = false; })
+            << false
+            << QStringList{refused, QStringLiteral("“PrimaryKey”的列不能为空值"),
+                           QStringLiteral("请在 Access 里给 userid 设为自动编号或默认值 0，"
+                                          "或用 chengxiu-bank export 导出再 build 一个新题库。")};
+        QTest::newRow("CompleteNum Memo")
+            << fromRecipe(keyed, completeNumAs(jet::ColumnType::Memo,
+                                               jet::Value::text(QStringLiteral("1"))))
+            << false
+            << QStringList{refused, QStringLiteral("CompleteNum 既不是整数列也不是文本列"),
+                           rebuild};
+        // A Text column keeps the number as its text.
+        QTest::newRow("CompleteNum Text")
+            << fromRecipe(keyed, completeNumAs(jet::ColumnType::Text,
+                                               jet::Value::text(QStringLiteral("1"))))
+            << false << QStringList{};
+        QTest::newRow("read-only bank file")
+            << fromRecipe(keyed) << true
+            << QStringList{refused, QStringLiteral("只读方式"),
+                           QStringLiteral("请在题库文件的“属性”里取消“只读”")};
+    }
+    void progressSave() {
+        QFETCH(std::function<Tables()>, tables);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, pieces);
+        QTemporaryDir dir;
+        const QString bank = dir.filePath(QStringLiteral("data.dat"));
+        makeBank(bank, tables());
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(bank, QFile::ReadOwner | QFile::ReadGroup));
+        const QByteArray before = readFile(bank);
+        QTemporaryDir temporary; // the tool's temporary folder, empty again afterwards
+        QTemporaryDir runtime;   // Qt's own, elsewhere
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"TMPDIR", "TMP", "TEMP"})
+            environment.insert(QString::fromLatin1(name), temporary.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+
+        const ToolRun run = runToolWith({QStringLiteral("check"), bank}, environment);
+        if (pieces.isEmpty()) {
+            QVERIFY2(run.exitCode == 0, qPrintable(run.outText()));
+            QCOMPARE(run.outText(), QStringLiteral("题库可以使用：20 道题。\n"));
+        } else {
+            QCOMPARE(run.exitCode, 1);
+            const QStringList lines = run.outText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(pieces[0]), qPrintable(lines[0]));
+            for (const QString& piece : pieces)
+                QVERIFY2(lines[0].contains(piece), qPrintable(lines[0]));
+        }
+        QCOMPARE(readFile(bank), before);
+        QCOMPARE(
+            QDir(temporary.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList{});
     }
 
     // An index entry that names the right row under another key.

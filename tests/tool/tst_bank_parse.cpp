@@ -57,6 +57,21 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     }
 
+    // The folder's leaflet and template carry a UTF-8 byte order mark, so that
+    // Notepad on Windows 7 and 8.1 does not have to guess; the template reads.
+    void folderTextsAreMarkedUtf8() {
+        for (const char* name : {"使用说明.txt", "题目模板.txt"}) {
+            QFile file(QStringLiteral(CHENGXIU_SOURCE_DIR "/windows/") + QString::fromUtf8(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY2(file.read(3) == "\xef\xbb\xbf", name);
+        }
+        const ToolRun run =
+            runTool({QStringLiteral("parse"), QStringLiteral(CHENGXIU_SOURCE_DIR "/windows/") +
+                                                  QStringLiteral("题目模板.txt")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.outText().contains(QStringLiteral("共 3 道题")), qPrintable(run.outText()));
+    }
+
     void init() { temp_ = new QTemporaryDir; }
     void cleanup() {
         delete temp_;

@@ -10,9 +10,10 @@
 #include "tool_error.h"
 
 #include "database/jet/error.h"
-#include "database/jet/integer_columns.h"
+#include "questionbank/bank_errors.h"
 #include "questionbank/bank_schema.h"
 #include "questionbank/exam_size.h"
+#include "questionbank/progress_probe.h"
 
 #include <QSet>
 
@@ -20,42 +21,29 @@ namespace bank {
 
 namespace {
 
-// Tables and columns; returns false when the questions cannot be read.
-bool checkStructure(const jet::Database& db, QStringList& problems) {
-    const questionbank::TableSchema* const schemas[] = {&questionbank::questionTable(),
-                                                        &questionbank::versionTable(),
-                                                        &questionbank::progressTable()};
-    bool questionsReadable = true;
-    for (const questionbank::TableSchema* schema : schemas) {
-        const QString& name = schema->name;
-        const bool isQuestions = schema == &questionbank::questionTable();
-        if (!hasTable(db, name)) {
-            problems << QStringLiteral("缺少表 %1。").arg(name);
-            questionsReadable = questionsReadable && !isQuestions;
-            continue;
-        }
-        jet::Table t;
-        try {
-            t = db.readTable(name);
-        } catch (const jet::Error& e) {
-            problems << QStringLiteral("无法读取表 %1：%2").arg(name, QString::fromUtf8(e.what()));
-            questionsReadable = questionsReadable && !isQuestions;
-            continue;
-        }
-        for (const jet::ColumnDefinition& column : schema->columns) {
-            if (t.columnIndex(column.name) < 0) {
-                problems << QStringLiteral("表 %1 缺少列 %2。").arg(name, column.name);
-                questionsReadable = questionsReadable && !isQuestions;
-            }
-        }
-        const QString completeNumName = QString::fromLatin1(questionbank::column::completeNum);
-        const int completeNum = t.columnIndex(completeNumName);
-        if (schema == &questionbank::progressTable() && completeNum >= 0 &&
-            !jet::isIntegerColumn(t.columns[size_t(completeNum)].type))
-            problems << QStringLiteral("表 %1 的列 %2 不是整数列，程序无法保存练习进度。")
-                            .arg(name, completeNumName);
+// The table and its columns; returns whether it is there with all of them.
+bool checkTable(const jet::Database& db, const questionbank::TableSchema& schema,
+                QStringList& problems) {
+    const QString& name = schema.name;
+    if (!hasTable(db, name)) {
+        problems << QStringLiteral("缺少表 %1。").arg(name);
+        return false;
     }
-    return questionsReadable;
+    jet::Table t;
+    try {
+        t = db.readTable(name);
+    } catch (const jet::Error& e) {
+        problems << QStringLiteral("无法读取表 %1：%2").arg(name, QString::fromUtf8(e.what()));
+        return false;
+    }
+    bool complete = true;
+    for (const jet::ColumnDefinition& column : schema.columns) {
+        if (t.columnIndex(column.name) < 0) {
+            problems << QStringLiteral("表 %1 缺少列 %2。").arg(name, column.name);
+            complete = false;
+        }
+    }
+    return complete;
 }
 
 void checkQuestions(const std::vector<Question>& questions, QStringList& problems,
@@ -86,19 +74,55 @@ void checkQuestions(const std::vector<Question>& questions, QStringList& problem
     }
 }
 
+// What a teacher can do about a progress save the program cannot make.
+QString remedy(const questionbank::ProgressProbe& probe) {
+    if (!probe.writable)
+        return QStringLiteral("请在题库文件的“属性”里取消“只读”，或把题库放到可以写入的地方。");
+    if (probe.failedAt == questionbank::ProgressProbe::Step::AddRow)
+        return QStringLiteral("请在 Access 里给 userid 设为自动编号或默认值 0，"
+                              "或用 chengxiu-bank export 导出再 build 一个新题库。");
+    return QStringLiteral("请用 chengxiu-bank export 导出再 build 一个新题库。");
+}
+
+// Saves the progress twice as the program does, on a private copy of the bank.
+void checkProgressSave(const QString& path, const QString& password, QStringList& problems) {
+    questionbank::ProgressProbe probe;
+    try {
+        probe = questionbank::probeProgressSave(path, password);
+    } catch (const questionbank::BankNotCopied& e) {
+        problems << e.text();
+        return;
+    }
+    if (probe.saves())
+        return;
+    QString reason = probe.reason;
+    if (!reason.endsWith(QStringLiteral("。")))
+        reason += QStringLiteral("。");
+    const QString what = probe.failedAt == questionbank::ProgressProbe::Step::Open
+                             ? QStringLiteral("程序打不开这个题库：")
+                             : QStringLiteral("这个题库存不了练习进度：");
+    problems << what + reason + remedy(probe);
+}
+
 int runCheck(const ParsedArguments& args) {
     const QString path = args.positional.at(0);
-    const auto db = openBank(path, jet::Database::Mode::ReadOnly,
-                             resolvePassword(args.value(QStringLiteral("--password-file")), path));
+    const BankPassword password =
+        resolvePassword(args.value(QStringLiteral("--password-file")), path);
+    const auto db = openBank(path, jet::Database::Mode::ReadOnly, password);
     QStringList problems;
     int count = -1;
     OleWrappedCount wrapped;
-    if (checkStructure(*db, problems)) {
+    const bool questionsReadable = checkTable(*db, questionbank::questionTable(), problems);
+    checkTable(*db, questionbank::versionTable(), problems);
+    const bool progressReadable = checkTable(*db, questionbank::progressTable(), problems);
+    if (questionsReadable) {
         const std::vector<Question> questions = readQuestions(*db);
         count = int(questions.size());
         checkQuestions(questions, problems, wrapped);
     }
     checkKeys(*db, problems);
+    if (progressReadable)
+        checkProgressSave(path, password.password, problems);
     if (problems.isEmpty()) {
         printOut(QStringLiteral("题库可以使用：%1 道题。").arg(count));
         return ExitOk;
@@ -123,7 +147,9 @@ Command checkCommand() {
         QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 %1 道题（模拟考试\n"
                        "抽 %1 道），每张图片都是有效的 PNG（用 Access“插入对象”放进去、外面包着\n"
                        "OLE 数据的图片说明怎样修补），每个答案恰好是 A、B、C、D 之一，\n"
-                       "VerID 和 userid 没有空值或重复，各表的索引与表中的行一致。\n"
+                       "VerID 和 userid 没有空值或重复，各表的索引与表中的行一致，程序能在\n"
+                       "题库里保存练习进度（在题库的临时副本上像练习结束时一样存两次，题库本身\n"
+                       "不变）。\n"
                        "没有问题时退出码为 0；否则每个问题输出一行（写明题号），退出码为 1。\n")
             .arg(questionbank::kExamSize) +
         passwordHelp();
