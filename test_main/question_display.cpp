@@ -42,17 +42,23 @@ ShowResult ShowCurrentQuestion(TForm_main& form, int slot) {
             return ShowResult::EmptyPicture;
 
         const pic::PngDecodeResult decoded = pic::decodePng(stream);
-        if (!decoded.ok())
-            throw PictureError();
-        form.Image1->setPicture(*decoded.image);
-        ui::paintPendingNow(Form_main ? static_cast<QWidget*>(Form_main) : &form);
+        if (decoded.ok()) {
+            form.Image1->setPicture(*decoded.image);
+            ui::paintPendingNow(Form_main ? static_cast<QWidget*>(Form_main) : &form);
+        }
 
+        // A picture that cannot be shown keeps the previous one on screen, but
+        // the answer is this question's all the same: the number, the answer
+        // revealed and the slot scored all belong to the question under the
+        // cursor.
         if (slot >= 1 && slot <= ExamSize) {
             if (const std::optional<QString> answer = questionbank::currentAnswer(query))
                 CorrectAnswers[slot] = *answer;
         }
         if (const std::optional<QString> answer = questionbank::currentAnswer(query))
             CurrentAnswer = *answer;
+        if (!decoded.ok())
+            throw PictureError();
         return ShowResult::Shown;
     } catch (...) {
         ui::showMessageBox(ui::BoxIcon::Information, QStringLiteral("提示"),

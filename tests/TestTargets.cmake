@@ -1,3 +1,11 @@
+# Where the tests find the tree, the build and the files beside the checkout;
+# also for the test libraries outside chengxiu_add_tests.
+set(CHENGXIU_TEST_DEFINITIONS
+  CHENGXIU_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
+  CHENGXIU_SHARED_JACKCESS="${PROJECT_SOURCE_DIR}/../shared/jackcess"
+  CHENGXIU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  CHENGXIU_BINARY_DIR="${PROJECT_BINARY_DIR}")
+
 # chengxiu_add_tests(TESTS tst_*.cpp... [SUPPORT files...] LIBS libraries...
 #                    [DEPENDS targets...])
 # One test executable per TESTS source of the calling folder, linked with
@@ -12,11 +20,7 @@ function(chengxiu_add_tests)
   endif()
   set(test_sources ${arg_TESTS})
   set(helper_sources ${arg_SUPPORT})
-  set(definitions
-    CHENGXIU_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata"
-    CHENGXIU_SHARED_JACKCESS="${PROJECT_SOURCE_DIR}/../shared/jackcess"
-    CHENGXIU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    CHENGXIU_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  set(definitions ${CHENGXIU_TEST_DEFINITIONS})
   set(libraries ${arg_LIBS} Qt::Test)
   set(compat)
   if(CHENGXIU_QT_MAJOR STREQUAL "5")

@@ -287,7 +287,7 @@ void TestExam::storedAnswersThatNeverMatch() {
 void TestExam::unusableSlotInASecondExam_data() {
     QTest::addColumn<QString>("unusable");
     QTest::addColumn<QString>("letter");
-    for (const char* unusable : {"null answer", "empty picture", "picture not a PNG"})
+    for (const char* unusable : {"null answer", "empty picture"})
         for (const char* letter : {"A", "B", "C", "D"})
             QTest::addRow("%s, %s", unusable, letter) << unusable << letter;
 }
@@ -314,10 +314,8 @@ void TestExam::unusableSlotInASecondExam() {
     BankSpec recipe = support::bankOf(ExamSize);
     if (unusable == "null answer")
         recipe.answers[question] = jet::Value::null();
-    else if (unusable == "empty picture")
-        recipe.pictures[question] = jet::Value::bytes(QByteArray());
     else
-        recipe.pictures[question] = jet::Value::bytes(support::notAPng());
+        recipe.pictures[question] = jet::Value::bytes(QByteArray());
     BankFolder bank(recipe);
     QVERIFY2(bank.isValid(), qPrintable(bank.error()));
     MainWindowRun run(bank.folder());

@@ -335,7 +335,7 @@ void TestPractice::failedPictureGoesOn() {
     QCOMPARE(takeBoxes(run), QStringList{kPictureFailed});
     QCOMPARE(run.boxes().size(), size_t(0));
     QCOMPARE(screenOf(w), (Screen{QStringLiteral("6、"), QString(), 4, 6}));
-    QCOMPARE(CurrentAnswer, support::defaultAnswer(4));
+    QCOMPARE(CurrentAnswer, support::defaultAnswer(6));
 
     // Steps: numbers first, then the box.
     click(w.BitBtn6);

@@ -80,17 +80,26 @@ void TestQuestionDisplay::showsOrKeepsTheQuestion_data() {
         << "old";
     QTest::newRow("Null picture") << jet::Value() << b << 7 << ShowResult::EmptyPicture << 1 << "A"
                                   << "old";
+    // A picture that does not decode: the previous picture stays, the
+    // answers become this question's.
     QTest::newRow("JPEG") << jet::Value::bytes(support::notAPng()) << b << 7 << ShowResult::Failed
-                          << 1 << "A"
-                          << "old";
-    QTest::newRow("truncated PNG") << jet::Value::bytes(good.left(good.size() - 20)) << b << 7
-                                   << ShowResult::Failed << 1 << "A"
-                                   << "old";
-    QTest::newRow("bytes in front")
-        << jet::Value::bytes(QByteArray("OLE") + good) << b << 7 << ShowResult::Failed << 1 << "A"
+                          << 1 << "B"
+                          << "B";
+    QTest::newRow("JPEG, no slot")
+        << jet::Value::bytes(support::notAPng()) << b << 0 << ShowResult::Failed << 1 << "B"
         << "old";
+    QTest::newRow("truncated PNG") << jet::Value::bytes(good.left(good.size() - 20)) << b << 7
+                                   << ShowResult::Failed << 1 << "B"
+                                   << "B";
+    QTest::newRow("bytes in front")
+        << jet::Value::bytes(QByteArray("OLE") + good) << b << 7 << ShowResult::Failed << 1 << "B"
+        << "B";
     QTest::newRow("bytes after the end")
-        << jet::Value::bytes(good + QByteArray(4, '\0')) << b << 7 << ShowResult::Failed << 1 << "A"
+        << jet::Value::bytes(good + QByteArray(4, '\0')) << b << 7 << ShowResult::Failed << 1 << "B"
+        << "B";
+    QTest::newRow("JPEG with a Null answer keeps the answers")
+        << jet::Value::bytes(support::notAPng()) << jet::Value() << 7 << ShowResult::Failed << 1
+        << "A"
         << "old";
 }
 

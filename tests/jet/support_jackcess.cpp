@@ -1,81 +1,8 @@
 #include "support_jackcess.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
 namespace support {
 
 namespace {
-
-constexpr int kRunMilliseconds = 300000;
-
-// The compiled verifier, made on first use and removed with the program's end.
-struct Verifier {
-    Verifier();
-
-    QString unavailable;  // why it cannot run here; empty when it can
-    QString compileError; // javac did not compile it: a fault, not a reason to skip
-    QString java;
-    QString classPath; // Jackcess, its two libraries and the compiled verifier
-    QTemporaryDir classes;
-};
-
-QString jackcessJar() {
-    const QDir folder(QStringLiteral(CHENGXIU_SHARED_JACKCESS));
-    const QStringList jars =
-        folder.entryList({QStringLiteral("jackcess-*.jar")}, QDir::Files, QDir::Name);
-    return jars.isEmpty() ? QString() : folder.filePath(jars.first());
-}
-
-// How a finished or unfinished run ended, for a message.
-QString howItEnded(QProcess& process, bool finished) {
-    if (!finished)
-        return QStringLiteral("did not finish: ") + process.errorString();
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("crashed: ") + err;
-    return QStringLiteral("exit status %1: %2").arg(process.exitCode()).arg(err);
-}
-
-Verifier::Verifier() {
-    java = QStandardPaths::findExecutable(QStringLiteral("java"));
-    const QString javac = QStandardPaths::findExecutable(QStringLiteral("javac"));
-    const QString jar = jackcessJar();
-    const QString lang = QStringLiteral("/usr/share/java/commons-lang3.jar");
-    const QString logging = QStringLiteral("/usr/share/java/commons-logging.jar");
-    if (java.isEmpty() || javac.isEmpty())
-        unavailable = QStringLiteral("java or javac is not installed (default-jdk-headless)");
-    else if (jar.isEmpty())
-        unavailable = QStringLiteral("no Jackcess jar in " CHENGXIU_SHARED_JACKCESS);
-    else if (!QFileInfo::exists(lang) || !QFileInfo::exists(logging))
-        unavailable = QStringLiteral(
-            "Jackcess needs libcommons-lang3-java and libcommons-logging-java, not installed");
-    else if (!classes.isValid())
-        unavailable = QStringLiteral("no temporary folder for the verifier's classes");
-    if (!unavailable.isEmpty())
-        return;
-
-    const QString libraries = QStringList{jar, lang, logging}.join(QDir::listSeparator());
-    QProcess compile;
-    compile.start(javac,
-                  {QStringLiteral("-nowarn"), QStringLiteral("-cp"), libraries,
-                   QStringLiteral("-d"), classes.path(),
-                   QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/jackcess_banks/VerifyIndexes.java")});
-    const bool finished = compile.waitForFinished(kRunMilliseconds);
-    if (!finished || compile.exitStatus() != QProcess::NormalExit || compile.exitCode() != 0) {
-        compileError = QStringLiteral("javac VerifyIndexes.java ") + howItEnded(compile, finished);
-        return;
-    }
-    classPath = libraries + QDir::listSeparator() + classes.path();
-}
-
-Verifier& verifier() {
-    static Verifier v;
-    return v;
-}
 
 bool isLineOf(const QStringList& fields, const char* kind, const QString& table,
               const QString& index) {
@@ -94,30 +21,18 @@ QString field(const QStringList& fields, const QString& name) {
 
 } // namespace
 
-QString jackcessUnavailable() {
-    return verifier().unavailable;
-}
-
 JackcessReading readIndexesWithJackcess(const QString& bank) {
     JackcessReading reading;
-    Verifier& v = verifier();
-    reading.skipReason = v.unavailable;
-    reading.failure = v.compileError;
-    if (!reading.skipReason.isEmpty() || !reading.failure.isEmpty())
-        return reading;
-    QProcess run;
-    run.start(v.java,
-              {QStringLiteral("-Djava.awt.headless=true"), QStringLiteral("-Dfile.encoding=UTF-8"),
-               QStringLiteral("-Dstdout.encoding=UTF-8"), QStringLiteral("-cp"), v.classPath,
-               QStringLiteral("VerifyIndexes"), bank});
-    const bool finished = run.waitForFinished(kRunMilliseconds);
-    QString out = QString::fromUtf8(run.readAllStandardOutput());
+    const JavaRun run = runJackcessProgram(QStringLiteral("VerifyIndexes"), {bank});
+    reading.skipReason = run.skipReason;
+    reading.failure = run.failure;
+    QString out = QString::fromUtf8(run.out);
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     reading.lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    reading.passed = finished && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
-                     reading.lines.value(reading.lines.size() - 1) == QLatin1String("ok");
-    if (!reading.passed)
-        reading.failure = QStringLiteral("VerifyIndexes ") + howItEnded(run, finished);
+    reading.passed =
+        run.passed && reading.lines.value(reading.lines.size() - 1) == QLatin1String("ok");
+    if (run.passed && !reading.passed)
+        reading.failure = QStringLiteral("VerifyIndexes did not end with \"ok\"");
     return reading;
 }
 

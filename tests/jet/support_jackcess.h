@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/jackcess_banks/jackcess_java.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,9 +10,8 @@
 
 // Reading a bank's indexes back with Jackcess, the Java library for Access
 // files, through tests/jackcess_banks/VerifyIndexes.java: an independent
-// check of every index page our engine writes. Needs java and javac, the
-// Jackcess jar in ../shared/jackcess beside the source tree and Debian's
-// commons-lang3 and commons-logging jars; tests skip where one is missing.
+// check of every index page our engine writes. Tests skip where Jackcess
+// cannot run (tests/jackcess_banks/jackcess_java.h).
 namespace support {
 
 // One index entry, in the order the index holds them.
@@ -47,10 +48,6 @@ struct JackcessReading {
     std::vector<JackcessEntry> entries(const QString& table, const QString& index) const;
     std::vector<JackcessIndexPage> pages(const QString& table, const QString& index) const;
 };
-
-// Why the verifier cannot run here; empty when it can. Compiles it, once
-// per test program, into a temporary folder.
-QString jackcessUnavailable();
 
 // Runs the verifier on the bank. It passes when Jackcess's own check of the
 // index pages passes and every index holds exactly one entry per row, with

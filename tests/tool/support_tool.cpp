@@ -125,3 +125,79 @@ void makeBank(const QString& path, const std::vector<jet::TableDefinition>& tabl
     testbanks::writeSettingsFile(QFileInfo(path).absolutePath(),
                                  QString::fromLatin1(kTestPassword));
 }
+
+namespace {
+
+void putU16(QByteArray& bytes, quint16 value) {
+    bytes += char(value & 0xFF);
+    bytes += char(value >> 8);
+}
+
+void putU32(QByteArray& bytes, quint32 value) {
+    putU16(bytes, quint16(value & 0xFFFF));
+    putU16(bytes, quint16(value >> 16));
+}
+
+// What an 8-bit field holds of a name: '?' for what ASCII lacks, a zero byte after.
+QByteArray eightBit(const QString& text) {
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? char(c.unicode()) : '?';
+    return bytes + '\0';
+}
+
+void putUtf16(QByteArray& bytes, const QString& text) {
+    putU32(bytes, quint32(text.size()));
+    for (const QChar c : text)
+        putU16(bytes, c.unicode());
+}
+
+} // namespace
+
+QByteArray oleWrapped(const QByteArray& file, const QString& fileName, const QByteArray& className,
+                      bool unicodeNames) {
+    QByteArray native = file;
+    if (className == "Package") {
+        const QString path = QStringLiteral("C:\\题库\\") + fileName;
+        const QString temporary = QStringLiteral("C:\\Temp\\") + fileName;
+        native.clear();
+        putU16(native, 2);
+        native += eightBit(fileName) + eightBit(path);
+        putU32(native, 0x00030000); // an embedded file
+        putU32(native, quint32(eightBit(temporary).size()));
+        native += eightBit(temporary);
+        putU32(native, quint32(file.size()));
+        native += file;
+        if (unicodeNames) {
+            putUtf16(native, temporary);
+            putUtf16(native, fileName);
+            putUtf16(native, path);
+        }
+    }
+    // Access names the object by its class in its header too.
+    const QByteArray name = className + '\0';
+    const QByteArray& classText = name;
+
+    QByteArray stored;
+    putU16(stored, 0x1C15);
+    putU16(stored, quint16(20 + name.size() + classText.size()));
+    putU32(stored, 2); // embedded
+    putU16(stored, quint16(name.size()));
+    putU16(stored, quint16(classText.size()));
+    putU16(stored, 20);
+    putU16(stored, quint16(20 + name.size()));
+    putU32(stored, 0xFFFFFFFF);
+    stored += name + classText;
+
+    putU32(stored, 0x0501); // OLE version
+    putU32(stored, 2);      // embedded
+    putU32(stored, quint32(classText.size()));
+    stored += classText;
+    putU32(stored, 0); // topic
+    putU32(stored, 0); // item
+    putU32(stored, quint32(native.size()));
+    stored += native;
+    putU32(stored, 0x0501); // no presentation follows
+    putU32(stored, 0);
+    return stored + QByteArray::fromHex("01ad05fe");
+}

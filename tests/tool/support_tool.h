@@ -62,3 +62,11 @@ std::vector<FixtureQuestion> goodQuestions(int count);
 
 // Writes a bank with our writer and a data.ini holding kTestPassword beside it.
 void makeBank(const QString& path, const std::vector<jet::TableDefinition>& tables);
+
+// A file as Access's "Insert Object" stores it, written field by field:
+// Access's OLE object header, an OLE 1.0 embedded object of `className`, and
+// for class "Package" native data holding the file's name and path (in 8 bits,
+// then in UTF-16 unless `unicodeNames` is false) and its bytes; for another
+// class the bytes are the native data.
+QByteArray oleWrapped(const QByteArray& file, const QString& fileName,
+                      const QByteArray& className = "Package", bool unicodeNames = true);

@@ -9,6 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+const QString kWrongPassword = QStringLiteral("数据库密码不对");
+
+} // namespace
+
 class TestBankCommands : public QObject {
     Q_OBJECT
 
@@ -285,25 +291,31 @@ private slots:
     void passwordSources_data() {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QByteArray>("passwordFile"); // empty: no --password-file
-        QTest::addColumn<int>("exitCode");
+        // On stderr, %1 the data.ini beside the bank; empty: the bank opens.
+        QTest::addColumn<QString>("said");
         const QByteArray right = QByteArray(kTestPassword);
+        const QString wrong = kWrongPassword;
         QTest::newRow("data.ini") << "[bank]\nDatabasePassword=" + right + "\n"
-                                  << QByteArray() << 0;
-        QTest::newRow("password file first line") << QByteArray() << right + "\nnot this\n" << 0;
+                                  << QByteArray() << QString();
+        QTest::newRow("password file first line") << QByteArray() << right + "\nnot this\n"
+                                                  << QString();
         QTest::newRow("password file wins over data.ini")
             << QByteArray("[bank]\nDatabasePassword=wrongwrong\n") << right + "\r\n"
-            << 0;
+            << QString();
         QTest::newRow("wrong password in data.ini")
-            << QByteArray("[bank]\nDatabasePassword=wrongwrong\n") << QByteArray() << 1;
-        QTest::newRow("wrong password file") << QByteArray() << QByteArray("wrongwrong\n") << 1;
+            << QByteArray("[bank]\nDatabasePassword=wrongwrong\n") << QByteArray() << wrong;
+        QTest::newRow("wrong password file") << QByteArray() << QByteArray("wrongwrong\n") << wrong;
         QTest::newRow("other group in data.ini") << "[other]\nDatabasePassword=" + right + "\n"
-                                                 << QByteArray() << 1;
-        QTest::newRow("no password at all") << QByteArray() << QByteArray() << 1;
+                                                 << QByteArray() << "没有数据库密码设置";
+        QTest::newRow("no data.ini, no password file")
+            << QByteArray() << QByteArray()
+            << "题库有数据库密码，可是题库旁边没有密码文件 data.ini（找过 %1）。请把做这个"
+               "题库时的 data.ini 放在题库旁边，或者用 --password-file 指定密码文件。";
     }
     void passwordSources() {
         QFETCH(QByteArray, ini);
         QFETCH(QByteArray, passwordFile);
-        QFETCH(int, exitCode);
+        QFETCH(QString, said);
         const QString bank = path(QStringLiteral("data.dat"));
         makeBank(bank, {questionTable(goodQuestions(2))});
         QFile::remove(path(QStringLiteral("data.ini")));
@@ -315,9 +327,14 @@ private slots:
             args << QStringLiteral("--password-file") << path(QStringLiteral("pw"));
         }
         const ToolRun run = runTool(args);
-        QCOMPARE(run.exitCode == 0 ? 0 : 1, exitCode);
-        if (exitCode != 0)
-            QVERIFY2(run.errText().contains(QStringLiteral("密码")), qPrintable(run.errText()));
+        QCOMPARE(run.exitCode, said.isEmpty() ? 0 : 1);
+        if (said.isEmpty())
+            return;
+        if (said.contains(QLatin1String("%1")))
+            said = said.arg(QDir::toNativeSeparators(path(QStringLiteral("data.ini"))));
+        QVERIFY2(run.errText().contains(said), qPrintable(run.errText()));
+        // Each cause in its own words: a missing file is no wrong password.
+        QCOMPARE(run.errText().contains(kWrongPassword), said.contains(kWrongPassword));
     }
 
     void missingPasswordFileIsAProblem() {

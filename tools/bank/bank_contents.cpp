@@ -6,15 +6,22 @@
 #include "questionbank/bank_order.h"
 #include "questionbank/bank_schema.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace bank {
 
 std::unique_ptr<jet::Database> openBank(const QString& path, jet::Database::Mode mode,
-                                        const QString& password) {
+                                        const BankPassword& password) {
     try {
-        return jet::Database::open(path, mode, password);
+        return jet::Database::open(path, mode, password.password);
     } catch (const jet::Error& e) {
+        if (e.kind() == jet::Error::Kind::Password && !password.missingSettingsFile.isEmpty())
+            throw ToolError(
+                QStringLiteral("无法打开题库 %1：题库有数据库密码，可是题库旁边没有密码文件 "
+                               "data.ini（找过 %2）。请把做这个题库时的 data.ini 放在题库旁边，"
+                               "或者用 --password-file 指定密码文件。")
+                    .arg(path, QDir::toNativeSeparators(password.missingSettingsFile)));
         if (e.kind() == jet::Error::Kind::Password)
             throw ToolError(QStringLiteral("无法打开题库 %1：数据库密码不对。").arg(path));
         throw ToolError(

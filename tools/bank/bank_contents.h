@@ -1,5 +1,7 @@
 #pragma once
 
+#include "password_source.h"
+
 #include "database/jet/database.h"
 
 #include <QString>
@@ -16,9 +18,11 @@ struct Question {
     jet::Value answer;
 };
 
-// Opens a bank; a failure becomes a ToolError naming the file (never the password).
+// Opens a bank; a failure becomes a ToolError naming the file (never the
+// password), and a bank with a password that cannot be opened for want of
+// data.ini says so.
 std::unique_ptr<jet::Database> openBank(const QString& path, jet::Database::Mode mode,
-                                        const QString& password);
+                                        const BankPassword& password);
 
 // Whether the bank has the table, case-insensitively as Jet names go.
 bool hasTable(const jet::Database& db, const QString& name);

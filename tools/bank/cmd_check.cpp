@@ -5,6 +5,7 @@
 #include "key_check.h"
 #include "password_source.h"
 #include "picture_info.h"
+#include "picture_problems.h"
 
 #include "tool_error.h"
 
@@ -45,21 +46,8 @@ bool checkTable(const jet::Database& db, const questionbank::TableSchema& schema
     return complete;
 }
 
-QString pictureProblem(const PictureInfo& pic) {
-    switch (pic.kind) {
-    case PictureInfo::Kind::Png:
-        return QString();
-    case PictureInfo::Kind::Empty:
-        return QStringLiteral("图片是空的。");
-    case PictureInfo::Kind::Null:
-        return QStringLiteral("没有图片。");
-    case PictureInfo::Kind::Invalid:
-        break;
-    }
-    return QStringLiteral("图片不是有效的 PNG 图片。");
-}
-
-void checkQuestions(const std::vector<Question>& questions, QStringList& problems) {
+void checkQuestions(const std::vector<Question>& questions, QStringList& problems,
+                    OleWrappedCount& wrapped) {
     if (int(questions.size()) < questionbank::kExamSize)
         problems << QStringLiteral("只有 %1 道题；模拟考试要抽 %2 道，至少需要 %2 道题。")
                         .arg(questions.size())
@@ -74,7 +62,9 @@ void checkQuestions(const std::vector<Question>& questions, QStringList& problem
             problems << at + QStringLiteral("sn 与前一题重复，题目顺序不确定。");
         seenSn.insert(q.sn.asText());
 
-        const QString picture = pictureProblem(inspectPicture(q.picture, PngJudgement::FullDecode));
+        const PictureInfo pic = inspectPicture(q.picture, PngJudgement::FullDecode);
+        wrapped.add(pic);
+        const QString picture = pictureProblem(pic);
         if (!picture.isEmpty())
             problems << at + picture;
         const QString answer = answerProblem(
@@ -116,21 +106,23 @@ void checkProgressSave(const QString& path, const QString& password, QStringList
 
 int runCheck(const ParsedArguments& args) {
     const QString path = args.positional.at(0);
-    const QString password = resolvePassword(args.value(QStringLiteral("--password-file")), path);
+    const BankPassword password =
+        resolvePassword(args.value(QStringLiteral("--password-file")), path);
     const auto db = openBank(path, jet::Database::Mode::ReadOnly, password);
     QStringList problems;
     int count = -1;
+    OleWrappedCount wrapped;
     const bool questionsReadable = checkTable(*db, questionbank::questionTable(), problems);
     checkTable(*db, questionbank::versionTable(), problems);
     const bool progressReadable = checkTable(*db, questionbank::progressTable(), problems);
     if (questionsReadable) {
         const std::vector<Question> questions = readQuestions(*db);
         count = int(questions.size());
-        checkQuestions(questions, problems);
+        checkQuestions(questions, problems, wrapped);
     }
     checkKeys(*db, problems);
     if (progressReadable)
-        checkProgressSave(path, password, problems);
+        checkProgressSave(path, password.password, problems);
     if (problems.isEmpty()) {
         printOut(QStringLiteral("题库可以使用：%1 道题。").arg(count));
         return ExitOk;
@@ -138,6 +130,8 @@ int runCheck(const ParsedArguments& args) {
     for (const QString& p : problems)
         printOut(p);
     printErr(QStringLiteral("题库有 %1 处问题。").arg(problems.size()));
+    for (const QString& line : oleWrappedAdvice(wrapped, path, false))
+        printErr(line);
     return ExitProblem;
 }
 
@@ -151,7 +145,8 @@ Command checkCommand() {
     c.usage = QStringLiteral("chengxiu-bank check BANK [--password-file F]");
     c.help =
         QStringLiteral("检查题库能否给程序使用：三个表和它们的列都在，至少 %1 道题（模拟考试\n"
-                       "抽 %1 道），每张图片都是有效的 PNG，每个答案恰好是 A、B、C、D 之一，\n"
+                       "抽 %1 道），每张图片都是有效的 PNG（用 Access“插入对象”放进去、外面包着\n"
+                       "OLE 数据的图片说明怎样修补），每个答案恰好是 A、B、C、D 之一，\n"
                        "VerID 和 userid 没有空值或重复，各表的索引与表中的行一致，程序能在\n"
                        "题库里保存练习进度（在题库的临时副本上像练习结束时一样存两次，题库本身\n"
                        "不变）。\n"

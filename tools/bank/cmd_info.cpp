@@ -3,6 +3,8 @@
 #include "console.h"
 #include "json_output.h"
 #include "password_source.h"
+#include "picture_info.h"
+#include "picture_problems.h"
 
 #include "tool_error.h"
 
@@ -37,8 +39,12 @@ int runInfo(const ParsedArguments& args) {
                      {QStringLiteral("group"), QJsonValue(QJsonValue::Null)},
                      {QStringLiteral("version"), QJsonValue(QJsonValue::Null)},
                      {QStringLiteral("progress"), QJsonValue(QJsonValue::Null)}};
+    OleWrappedCount wrapped;
     try {
-        json[QStringLiteral("questions")] = qint64(readQuestions(*db).size());
+        const std::vector<Question> questions = readQuestions(*db);
+        json[QStringLiteral("questions")] = qint64(questions.size());
+        for (const Question& q : questions)
+            wrapped.add(inspectPicture(q.picture, PngJudgement::Header));
     } catch (const ToolError& e) {
         problems << e.text();
     }
@@ -76,6 +82,8 @@ int runInfo(const ParsedArguments& args) {
     }
     for (const QString& p : problems)
         printErr(p);
+    for (const QString& line : oleWrappedAdvice(wrapped, path, true))
+        printErr(line);
     return problems.isEmpty() ? ExitOk : ExitProblem;
 }
 
@@ -89,7 +97,8 @@ Command infoCommand() {
     c.syntax.minPositional = c.syntax.maxPositional = 1;
     c.usage = QStringLiteral("chengxiu-bank info BANK [--json] [--password-file F]");
     c.help = QStringLiteral("显示题库的题目数量、组别、版本（%1 中 VerID 最小的一行）和\n"
-                            "练习进度（%2 中 userid 最小的一行的 CompleteNum）。\n"
+                            "练习进度（%2 中 userid 最小的一行的 CompleteNum）。有用 Access“插入\n"
+                            "对象”放进去、外面包着 OLE 数据的图片时，说明有几道和怎样修补。\n"
                             "\n"
                             "  --json    以 JSON 输出：{\"questions\": N, \"group\": \"...\", "
                             "\"version\": \"...\",\n"

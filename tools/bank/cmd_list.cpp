@@ -4,6 +4,7 @@
 #include "json_output.h"
 #include "password_source.h"
 #include "picture_info.h"
+#include "picture_problems.h"
 
 #include "tool_error.h"
 
@@ -20,7 +21,7 @@ QJsonValue jsonKey(const jet::Value& v) {
 }
 
 OrderedObject questionJson(const Question& q, const PictureInfo& pic) {
-    const bool png = pic.kind == PictureInfo::Kind::Png;
+    const bool png = !pic.png.isEmpty();
     const bool stored = pic.kind != PictureInfo::Kind::Null;
     return OrderedObject{
         {QStringLiteral("number"), QJsonValue(q.number)},
@@ -43,7 +44,7 @@ QString questionLine(const Question& q, const PictureInfo& pic) {
     QString line = QStringLiteral("%1  sn=%2  答案=%3  图片=%4")
                        .arg(q.number, 4)
                        .arg(displayText(q.sn), answer, pic.kindName());
-    if (pic.kind == PictureInfo::Kind::Png)
+    if (!pic.png.isEmpty())
         line += QStringLiteral(" %1x%2").arg(pic.width).arg(pic.height);
     if (pic.kind != PictureInfo::Kind::Null)
         line += QStringLiteral("  %1 字节  sha256=%2").arg(pic.bytes.size()).arg(pic.sha256());
@@ -57,8 +58,10 @@ int runList(const ParsedArguments& args) {
     const std::vector<Question> questions = readQuestions(*db);
     const bool json = args.has(QStringLiteral("--json"));
     std::vector<OrderedObject> array;
+    OleWrappedCount wrapped;
     for (const Question& q : questions) {
         const PictureInfo pic = inspectPicture(q.picture, PngJudgement::Header);
+        wrapped.add(pic);
         if (json)
             array.push_back(questionJson(q, pic));
         else
@@ -66,6 +69,8 @@ int runList(const ParsedArguments& args) {
     }
     if (json)
         writeOut(toJson(array));
+    for (const QString& line : oleWrappedAdvice(wrapped, path, true))
+        printErr(line);
     return ExitOk;
 }
 
@@ -80,9 +85,11 @@ Command listCommand() {
     c.usage = QStringLiteral("chengxiu-bank list BANK [--json] [--password-file F]");
     c.help =
         QStringLiteral("按题号（sn 从小到大）列出每道题：题号、sn、答案（按原样）、图片类型\n"
-                       "（png、empty 空、null 无、invalid 无效）、PNG 的宽和高、字节数和\n"
-                       "SHA-256。宽和高取自 PNG 文件头，图片不解码：以 PNG 文件头开始、以 IEND\n"
-                       "结束、尺寸在程序允许的范围内的图片算 png。图片能否完整解码由 check 检查。\n"
+                       "（png、empty 空、null 无、invalid 无效；用 Access“插入对象”放进去、外面\n"
+                       "包着 OLE 数据的图片里面是 PNG 时为 ole-png，否则为 ole）、PNG 的宽和高、\n"
+                       "存储的字节数和 SHA-256。宽和高取自 PNG 文件头，图片不解码：以 PNG 文件头\n"
+                       "开始、以 IEND 结束、尺寸在程序允许的范围内的图片算 png。图片能否完整解码\n"
+                       "由 check 检查。\n"
                        "\n"
                        "  --json    以 JSON 数组输出，每题一个对象，键为 number、sn、answer、\n"
                        "            picture、width、height、bytes、sha256。\n") +

@@ -27,7 +27,7 @@ qint32 parseProgress(const QString& text) {
 // Stores the number the way the program does when a practice ends: into
 // CompleteNum of the first progress row by key, or as a new row when the
 // table has none.
-void storeProgress(const QString& path, const QString& password, qint32 value) {
+void storeProgress(const QString& path, const BankPassword& password, qint32 value) {
     const auto db = openBank(path, jet::Database::Mode::Update, password);
     const ProgressRow row = readProgress(*db);
     const QString& table = questionbank::progressTable().name;
@@ -52,7 +52,8 @@ int runProgress(const ParsedArguments& args) {
     std::optional<qint32> value;
     if (args.positional.size() > 1)
         value = parseProgress(args.positional.at(1));
-    const QString password = resolvePassword(args.value(QStringLiteral("--password-file")), path);
+    const BankPassword password =
+        resolvePassword(args.value(QStringLiteral("--password-file")), path);
     if (value) {
         storeProgress(path, password, *value);
         printOut(QStringLiteral("已保存练习进度 %1。").arg(*value));

@@ -19,7 +19,8 @@ QString passwordHelp() {
         "\n"
         "  --password-file F   数据库密码取自文件 F：F 是 data.ini 时取其中 [bank] 组的\n"
         "                      DatabasePassword，否则取 F 的第一行。没有给出时取题库所在\n"
-        "                      文件夹里 data.ini 的密码；都没有时不用密码。\n"
+        "                      文件夹里 data.ini 的密码；都没有时不用密码（题库有密码时\n"
+        "                      就说缺少 data.ini）。\n"
         "\n"
         "退出码：0 成功，1 发现问题或操作被拒绝，2 用法错误。\n");
 }

@@ -41,16 +41,21 @@ QString passwordFromFile(const QString& passwordFile) {
     }
 }
 
-QString resolvePassword(const QString& passwordFile, const QString& bankPath) {
-    if (!passwordFile.isEmpty())
-        return passwordFromFile(passwordFile);
+BankPassword resolvePassword(const QString& passwordFile, const QString& bankPath) {
+    BankPassword resolved;
+    if (!passwordFile.isEmpty()) {
+        resolved.password = passwordFromFile(passwordFile);
+        return resolved;
+    }
+    const QString settingsFile = settingsFileBeside(bankPath);
     try {
-        return questionbank::readDatabasePassword(settingsFileBeside(bankPath));
+        resolved.password = questionbank::readDatabasePassword(settingsFile);
     } catch (const questionbank::SettingsFileMissing&) {
-        return QString();
+        resolved.missingSettingsFile = settingsFile;
     } catch (const questionbank::BankError& e) {
         throw ToolError(e.text());
     }
+    return resolved;
 }
 
 NewBankPassword passwordForNewBank(const QString& passwordFile, bool noPassword,
@@ -59,7 +64,7 @@ NewBankPassword passwordForNewBank(const QString& passwordFile, bool noPassword,
     if (noPassword)
         return chosen;
     if (!passwordFile.isEmpty() || QFileInfo::exists(settingsFileBeside(bankPath))) {
-        chosen.password = resolvePassword(passwordFile, bankPath);
+        chosen.password = resolvePassword(passwordFile, bankPath).password;
         return chosen;
     }
     chosen.password = questionbank::newDatabasePassword();

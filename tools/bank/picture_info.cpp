@@ -14,6 +14,10 @@ QString PictureInfo::kindName() const {
         return QStringLiteral("empty");
     case Kind::Null:
         return QStringLiteral("null");
+    case Kind::OleWrappedPng:
+        return QStringLiteral("ole-png");
+    case Kind::OleWrapped:
+        return QStringLiteral("ole");
     case Kind::Invalid:
         break;
     }
@@ -23,6 +27,14 @@ QString PictureInfo::kindName() const {
 QString PictureInfo::sha256() const {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
+
+namespace {
+
+PngSize judged(const QByteArray& bytes, PngJudgement judgement) {
+    return judgement == PngJudgement::FullDecode ? decodedPngSize(bytes) : headerPngSize(bytes);
+}
+
+} // namespace
 
 PictureInfo inspectPicture(const jet::Value& value, PngJudgement judgement) {
     PictureInfo info;
@@ -39,15 +51,27 @@ PictureInfo inspectPicture(const jet::Value& value, PngJudgement judgement) {
         info.kind = PictureInfo::Kind::Empty;
         return info;
     }
-    const PngSize size = judgement == PngJudgement::FullDecode ? decodedPngSize(info.bytes)
-                                                               : headerPngSize(info.bytes);
+    PngSize size = judged(info.bytes, judgement);
     if (size.valid) {
         info.kind = PictureInfo::Kind::Png;
-        info.width = size.width;
-        info.height = size.height;
+        info.png = info.bytes;
     } else {
-        info.kind = PictureInfo::Kind::Invalid;
+        info.ole = unwrapOlePackage(info.bytes);
+        if (info.ole.kind == OlePackage::Kind::NotOle) {
+            info.kind = PictureInfo::Kind::Invalid;
+            return info;
+        }
+        info.kind = PictureInfo::Kind::OleWrapped;
+        if (info.ole.kind != OlePackage::Kind::File)
+            return info;
+        size = judged(info.ole.file, judgement);
+        if (!size.valid)
+            return info;
+        info.kind = PictureInfo::Kind::OleWrappedPng;
+        info.png = info.ole.file;
     }
+    info.width = size.width;
+    info.height = size.height;
     return info;
 }
 
