@@ -1,6 +1,6 @@
 #pragma once
 
-#include "question_source.h"
+#include "reader_registry.h"
 
 #include <QStringList>
 #include <optional>

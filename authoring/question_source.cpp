@@ -2,40 +2,6 @@
 
 namespace authoring {
 
-QString formatName(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Chengxiu:
-        return QStringLiteral("chengxiu");
-    case SourceFormat::Aiken:
-        return QStringLiteral("aiken");
-    case SourceFormat::Gift:
-        return QStringLiteral("gift");
-    }
-    return QString();
-}
-
-QString formatTitle(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Chengxiu:
-        return QStringLiteral("澄岫格式");
-    case SourceFormat::Aiken:
-        return QStringLiteral("Aiken");
-    case SourceFormat::Gift:
-        return QStringLiteral("GIFT");
-    }
-    return QString();
-}
-
-bool formatFromName(const QString& name, SourceFormat* format) {
-    for (SourceFormat f : {SourceFormat::Chengxiu, SourceFormat::Aiken, SourceFormat::Gift}) {
-        if (formatName(f) == name.trimmed().toLower()) {
-            *format = f;
-            return true;
-        }
-    }
-    return false;
-}
-
 namespace {
 
 StemBlock& addLine(SourceQuestion& question, StemBlock::Kind kind, const QString& line,

@@ -8,15 +8,6 @@
 
 namespace authoring {
 
-enum class SourceFormat { Chengxiu, Aiken, Gift };
-
-// "chengxiu", "aiken", "gift": the names --format takes.
-QString formatName(SourceFormat format);
-// The name a teacher reads: "澄岫格式", "Aiken", "GIFT".
-QString formatTitle(SourceFormat format);
-// From a --format value; false when there is no such format.
-bool formatFromName(const QString& name, SourceFormat* format);
-
 // Characters of a text line drawn as subscript ("log₂") or superscript ("2¹⁰").
 struct ScriptRun {
     enum class Kind { Sub, Super };

@@ -3,7 +3,7 @@
 // A question source read and checked, without drawing: what `parse` shows
 // and what rendering starts from.
 
-#include "question_source.h"
+#include "reader_registry.h"
 
 #include <QByteArray>
 #include <QString>

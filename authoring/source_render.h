@@ -3,7 +3,7 @@
 // From a question source to finished pictures: read, recognise the form,
 // parse, check, lay out, draw, and the proof sheets.
 
-#include "question_source.h"
+#include "reader_registry.h"
 
 #include "questionbank/exam_size.h"
 
