@@ -4,7 +4,7 @@
 // the question being collected, a block of code in its stem, its options in
 // order, and the problems found on the way.
 
-#include "question_source.h"
+#include "question_model.h"
 #include "source_lines.h"
 
 namespace authoring {

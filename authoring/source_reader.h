@@ -13,7 +13,7 @@
 // instead: its registry entry then names a function of the bytes, chosen by
 // the file's kind before any text is decoded (format_detection.h).
 
-#include "question_source.h"
+#include "question_model.h"
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 #include "source_rendering.h"
 #include "tool_error.h"
 
+#include "authoring/question_model.h"
 #include "authoring/readable_text.h"
 #include "authoring/reader_registry.h"
-#include "authoring/source_lines.h"
 #include "authoring/source_reading.h"
 #include "authoring/source_render.h"
 

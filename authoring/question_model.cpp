@@ -1,4 +1,4 @@
-#include "question_source.h"
+#include "question_model.h"
 
 namespace authoring {
 
@@ -48,6 +48,16 @@ void addStemCode(SourceQuestion& question, const QString& line, int sourceLine) 
             expanded += c;
     }
     addLine(question, StemBlock::Kind::Code, expanded, sourceLine);
+}
+
+QString optionLetter(int index) {
+    return QString(QChar(char16_t(u'A' + index)));
+}
+
+int answerIndex(const QString& answer) {
+    if (answer.size() != 1 || answer.at(0) < QLatin1Char('A') || answer.at(0) > QLatin1Char('D'))
+        return -1;
+    return answer.at(0).unicode() - 'A';
 }
 
 bool stemIsEmpty(const SourceQuestion& question) {
