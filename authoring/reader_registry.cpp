@@ -9,7 +9,9 @@
 namespace authoring {
 
 const std::vector<RegisteredReader>& registeredReaders() {
-    // Moodle XML, .docx and sheets (.xlsx, CSV) come here, a line each, with their readers.
+    // A paper pasted from Word is read under Aiken's line: the Aiken reader hands it to
+    // the Word paste reader when its first question is numbered. Moodle XML, .docx and
+    // sheets (.xlsx, CSV) come here, a line each, with their readers.
     static const std::vector<RegisteredReader> readers = {
         {SourceFormat::Chengxiu, QStringLiteral("chengxiu"), QStringLiteral("澄岫格式"),
          parseChengxiuSource},
