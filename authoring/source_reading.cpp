@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace authoring {
 
@@ -61,12 +60,6 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
         return out;
     }
     return readSource(file.readAll(), format);
-}
-
-void sortProblems(std::vector<SourceProblem>& problems) {
-    std::stable_sort(
-        problems.begin(), problems.end(),
-        [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
 }
 
 } // namespace authoring

@@ -4,6 +4,7 @@
 // and what rendering starts from.
 
 #include "reader_registry.h"
+#include "source_problems.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,8 +26,5 @@ struct ReadSource {
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format);
 // The same for the file at `path`; a file that cannot be read is a problem.
 ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format);
-
-// The problems sorted by line, those without a line first.
-void sortProblems(std::vector<SourceProblem>& problems);
 
 } // namespace authoring

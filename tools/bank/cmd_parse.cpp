@@ -7,8 +7,8 @@
 #include "authoring/question_model.h"
 #include "authoring/readable_text.h"
 #include "authoring/reader_registry.h"
+#include "authoring/source_problems.h"
 #include "authoring/source_reading.h"
-#include "authoring/source_render.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -8,6 +8,7 @@
 
 #include "authoring/proof_sheet.h"
 #include "authoring/reader_registry.h"
+#include "authoring/source_problems.h"
 
 #include <QDir>
 #include <QFileInfo>
