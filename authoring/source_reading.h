@@ -21,7 +21,8 @@ struct ReadSource {
     QStringList warnings; // questions written twice
 };
 
-// Decodes the source, recognises its form when `format` is empty, parses it
+// Decodes the source, recognises its form when `format` is empty
+// (format_detection.h), reads it with that form's reader (reader_registry.h)
 // and checks each question.
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format);
 // The same for the file at `path`; a file that cannot be read is a problem.
