@@ -4,7 +4,7 @@
 // "1-5 CADBB" or "1．C　2．B"), given to the questions it names.
 
 #include "paste_lines.h"
-#include "question_source.h"
+#include "question_model.h"
 
 #include <map>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "question_source.h"
+#include "question_model.h"
 
 #include <QStringList>
 

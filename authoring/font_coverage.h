@@ -2,7 +2,7 @@
 
 // Characters no face of the pictures can draw.
 
-#include "question_source.h"
+#include "question_model.h"
 
 #include <QStringList>
 

@@ -1,17 +1,50 @@
 #pragma once
 
-#include "question_source.h"
+// The detector: what a question file is and which reader it is for, judged
+// by its content alone, here and nowhere else.
+//
+// First the bytes (fileKind): text, or a document, package, picture or bank
+// of another kind. None of those has a reader yet, so each is told to the
+// teacher as no question file (not_a_question_file.h); a reader of .docx
+// takes a WordPackage from here (its main part is word/document.xml), one of
+// .xlsx a SheetPackage (xl/workbook.xml), chosen before any text is decoded.
+//
+// Then, for text, the lines (detectFormat).
 
+#include "reader_registry.h"
+
+#include <QByteArray>
 #include <QStringList>
 #include <optional>
 
 namespace authoring {
 
-// The source form the text is written in, judged by the lines each form
-// needs: "### X" question heads for ours, answer lines for Aiken, answer
-// blocks "{=… ~…}" for GIFT; without any of these, numbered questions with
-// options or an answer key make a paper pasted from Word, read as Aiken.
-// None when no form stands out.
+enum class FileKind {
+    Text,           // none of the kinds below: read as text
+    Empty,          // nothing but blanks (after a byte order mark)
+    WordDocument,   // .doc, .wps: a compound file holding a WordDocument stream
+    Workbook,       // .xls, .et: a compound file holding a Workbook (or Book) stream
+    OfficeDocument, // any other compound file of Office or WPS
+    WordPackage,    // .docx: a zip naming parts under word/
+    SheetPackage,   // .xlsx: a zip naming parts under xl/
+    SlidesPackage,  // .pptx: a zip naming parts under ppt/
+    Zip,            // any other zip archive
+    Pdf,
+    Rtf,
+    Bank,    // an Access (Jet or ACE) file: a question bank
+    Picture, // PNG, JPEG or GIF
+};
+
+FileKind fileKind(const QByteArray& bytes);
+
+// The text form, judged by the lines each form needs: "### X" question heads
+// for ours, answer lines for Aiken, answer blocks "{=… ~…}" for GIFT; without
+// any of these, numbered questions with options or an answer key make a paper
+// pasted from Word, read as Aiken. None when no form stands out.
+//
+// A kind of text that says what it is in its first element or line (a Moodle
+// XML export's <quiz>, a sheet saved as CSV with its header row) is to be told
+// here before the text forms are counted, when it has a reader.
 std::optional<SourceFormat> detectFormat(const QStringList& lines);
 
 } // namespace authoring

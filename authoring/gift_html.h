@@ -3,7 +3,7 @@
 // The HTML that Moodle writes into the [html] stems and options of a GIFT
 // export, as the lines of a question.
 
-#include "question_source.h"
+#include "question_model.h"
 
 #include <QString>
 #include <QStringList>

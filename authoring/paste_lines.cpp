@@ -129,10 +129,6 @@ std::optional<KeyHeading> answerKeyHeading(const QString& line) {
     return KeyHeading{line.mid(m.capturedStart(1)).trimmed()};
 }
 
-QString describeSkipped(int line, const QString& text) {
-    return QStringLiteral("跳过第 %1 行（不属于任何题目）：%2").arg(line).arg(text);
-}
-
 bool looksLikeCode(const QString& line) {
     const QString t = line.trimmed();
     if (t.isEmpty())

@@ -55,9 +55,6 @@ struct KeyHeading {
 };
 std::optional<KeyHeading> answerKeyHeading(const QString& line);
 
-// "跳过第 2 行（不属于任何题目）：一、单项选择题": how a skipped line is listed.
-QString describeSkipped(int line, const QString& text);
-
 // Whether a line of a pasted stem is program code rather than prose: an
 // #include, a statement ending in ";", a brace, a line starting with a
 // keyword of C++ or Pascal.

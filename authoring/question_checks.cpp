@@ -1,7 +1,6 @@
 #include "question_checks.h"
 
 #include "readable_text.h"
-#include "source_lines.h"
 
 #include <QHash>
 

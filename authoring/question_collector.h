@@ -1,10 +1,10 @@
 #pragma once
 
-// What the line-by-line parsers of our own form and of the Aiken form share:
-// the question being collected, a block of code in its stem, its options in
-// order, and the problems found on the way.
+// What the line-by-line readers of our own form, of Aiken and of the Word
+// paste share: the question being collected, a block of code in its stem,
+// its options in order, and the problems found on the way.
 
-#include "question_source.h"
+#include "question_model.h"
 #include "source_lines.h"
 
 namespace authoring {

@@ -1,7 +1,6 @@
 #include "question_layout.h"
 
 #include "picture_style.h"
-#include "source_lines.h"
 #include "styled_text.h"
 
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // A question's text as one string a teacher reads, subscripts and
 // superscripts shown as the Unicode characters where those exist.
 
-#include "question_source.h"
+#include "question_model.h"
 
 #include <QString>
 

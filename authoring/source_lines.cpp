@@ -68,14 +68,4 @@ bool isCodeFence(const QString& line) {
     return backticks.match(t).hasMatch();
 }
 
-QString optionLetter(int index) {
-    return QString(QChar(char16_t(u'A' + index)));
-}
-
-int answerIndex(const QString& answer) {
-    if (answer.size() != 1 || answer.at(0) < QLatin1Char('A') || answer.at(0) > QLatin1Char('D'))
-        return -1;
-    return answer.at(0).unicode() - 'A';
-}
-
 } // namespace authoring

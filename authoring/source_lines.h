@@ -26,10 +26,4 @@ std::vector<OptionLine> optionsOnLine(const QString& line);
 // a language name after ``` are allowed).
 bool isCodeFence(const QString& line);
 
-// The letter of option `index` (0 → A).
-QString optionLetter(int index);
-
-// 0..3 for exactly "A" ... "D", otherwise -1.
-int answerIndex(const QString& answer);
-
 } // namespace authoring

@@ -1,30 +1,22 @@
 #include "source_reading.h"
 
-#include "aiken_parser.h"
-#include "chengxiu_parser.h"
 #include "format_detection.h"
-#include "gift_parser.h"
 #include "question_checks.h"
 #include "source_text.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace authoring {
 
 namespace {
 
-ParsedSource parse(SourceFormat format, const QStringList& lines) {
-    switch (format) {
-    case SourceFormat::Chengxiu:
-        return parseChengxiuSource(lines);
-    case SourceFormat::Aiken:
-        return parseAikenSource(lines);
-    case SourceFormat::Gift:
-        return parseGiftSource(lines);
-    }
-    return ParsedSource();
+// The names --format takes, as a teacher is offered them: "chengxiu、aiken 或 gift".
+QString namesToChooseFrom() {
+    QStringList names = readerNames();
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last
+                           : names.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
 }
 
 } // namespace
@@ -44,12 +36,12 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
     std::vector<SourceProblem>& problems = out.parsed.problems;
     if (!out.format) {
         problems = text.problems;
-        problems.push_back(
-            {0, 0,
-             QStringLiteral("认不出题目文件的格式；请用 --format chengxiu、aiken 或 gift 指定。")});
+        problems.push_back({0, 0,
+                            QStringLiteral("认不出题目文件的格式；请用 --format %1 指定。")
+                                .arg(namesToChooseFrom())});
         return out;
     }
-    out.parsed = parse(*out.format, text.lines);
+    out.parsed = readerFor(*out.format).read(text.lines);
     problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
     if (out.parsed.questions.empty())
         problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
@@ -68,12 +60,6 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
         return out;
     }
     return readSource(file.readAll(), format);
-}
-
-void sortProblems(std::vector<SourceProblem>& problems) {
-    std::stable_sort(
-        problems.begin(), problems.end(),
-        [](const SourceProblem& a, const SourceProblem& b) { return a.line < b.line; });
 }
 
 } // namespace authoring

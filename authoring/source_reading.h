@@ -3,7 +3,8 @@
 // A question source read and checked, without drawing: what `parse` shows
 // and what rendering starts from.
 
-#include "question_source.h"
+#include "reader_registry.h"
+#include "source_problems.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,13 +21,11 @@ struct ReadSource {
     QStringList warnings; // questions written twice
 };
 
-// Decodes the source, recognises its form when `format` is empty, parses it
+// Decodes the source, recognises its form when `format` is empty
+// (format_detection.h), reads it with that form's reader (reader_registry.h)
 // and checks each question.
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format);
 // The same for the file at `path`; a file that cannot be read is a problem.
 ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format);
-
-// The problems sorted by line, those without a line first.
-void sortProblems(std::vector<SourceProblem>& problems);
 
 } // namespace authoring

@@ -1,27 +1,19 @@
 #pragma once
 
-// From a question source to finished pictures: read, recognise the form,
-// parse, check, lay out, draw, and the proof sheets.
+// From a question source to finished pictures: the file read by its reader
+// (source_reading.h), then its questions drawn (question_pictures.h).
 
-#include "question_source.h"
-
-#include "questionbank/exam_size.h"
+#include "question_pictures.h"
+#include "reader_registry.h"
+#include "source_problems.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace authoring {
-
-struct RenderedQuestion {
-    int number = 0;
-    int line = 0;
-    QString answer; // "A" ... "D"
-    QByteArray png; // 754 × 320
-};
 
 struct RenderedSource {
     std::optional<SourceFormat> format;
@@ -36,9 +28,6 @@ struct RenderedSource {
     bool ok() const { return problems.empty(); }
 };
 
-// Called after each question drawn, with the questions drawn so far and in all.
-using RenderProgress = std::function<void(int drawn, int total)>;
-
 // Renders the source file at `path`; a teacher's picture is named relative to
 // its folder. `format` empty: recognised from the content. Needs a
 // QGuiApplication.
@@ -49,8 +38,5 @@ RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat>
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
                             std::optional<SourceFormat> format,
                             const RenderProgress& progress = {});
-
-// "第 3 题（第 17 行）：…", "第 17 行：…", or the text alone.
-QString describeProblem(const SourceProblem& problem);
 
 } // namespace authoring

@@ -1,6 +1,6 @@
 #include "source_text.h"
 
-#include "file_kind.h"
+#include "not_a_question_file.h"
 
 #include "runtime/text_decoding.h"
 

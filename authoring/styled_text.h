@@ -2,7 +2,7 @@
 
 // Wrapped text with subscript and superscript runs, measured and drawn alike.
 
-#include "question_source.h"
+#include "question_model.h"
 
 #include <QFont>
 #include <QPainter>

@@ -3,6 +3,8 @@
 #include "png/png_decode.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace authoring {
@@ -49,6 +51,13 @@ TeacherPicture decodeTeacherPicture(const QByteArray& bytes, const QString& name
         return {QImage(),
                 QStringLiteral("图片文件 %1 不是有效的 %2 图片，读不出图像。").arg(name, kindName)};
     return {image, QString()};
+}
+
+TeacherPicture loadTeacherPicture(const QString& path, const QString& name) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {QImage(), QStringLiteral("找不到图片文件 %1。").arg(name)};
+    return decodeTeacherPicture(file.readAll(), name);
 }
 
 } // namespace authoring

@@ -18,4 +18,8 @@ struct TeacherPicture {
 // a GIF gives its first frame.
 TeacherPicture decodeTeacherPicture(const QByteArray& bytes, const QString& name);
 
+// Reads the file at `path`, named `name` in the question, and decodes it; a
+// file that is missing or cannot be read is a problem too.
+TeacherPicture loadTeacherPicture(const QString& path, const QString& name);
+
 } // namespace authoring

@@ -1,25 +1,26 @@
 // libFuzzer target: arbitrary bytes read as a teacher's question source, the
 // way the bank tool reads one before drawing: the file's kind and encoding,
-// the form recognised, then every form's parser and the checks on each
-// question. The first byte picks how the rest is stored: as it is, or its
+// the form recognised, then every registered reader, the Word paste reader
+// (which the Aiken reader reaches only for numbered papers) and the checks on
+// each question. The first byte picks how the rest is stored: as it is, or its
 // text saved again as GB18030 or as UTF-16 with a byte order mark, so that
 // the parsers see Chinese text through every encoding.
 //
 // Anything but problems with a message is a finding: a crash, a sanitizer
 // report, a question or problem pointing outside the file.
 
-#include "authoring/aiken_parser.h"
-#include "authoring/chengxiu_parser.h"
 #include "authoring/format_detection.h"
-#include "authoring/gift_parser.h"
 #include "authoring/question_checks.h"
+#include "authoring/reader_registry.h"
 #include "authoring/source_text.h"
+#include "authoring/word_paste_parser.h"
 #include "runtime/text_decoding.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -91,9 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         finding("a readable file without lines, or with problems");
     authoring::detectFormat(text.lines);
     const int lineCount = int(text.lines.size());
-    for (const authoring::ParsedSource& parsed :
-         {authoring::parseChengxiuSource(text.lines), authoring::parseAikenSource(text.lines),
-          authoring::parseGiftSource(text.lines)}) {
+    std::vector<authoring::ParsedSource> readings;
+    for (const authoring::RegisteredReader& reader : authoring::registeredReaders())
+        readings.push_back(reader.read(text.lines));
+    readings.push_back(authoring::parseWordPaste(text.lines));
+    for (const authoring::ParsedSource& parsed : readings) {
         expectWithin(parsed, lineCount);
         checkEachQuestion(parsed);
     }

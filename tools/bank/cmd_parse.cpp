@@ -4,10 +4,11 @@
 #include "source_rendering.h"
 #include "tool_error.h"
 
+#include "authoring/question_model.h"
 #include "authoring/readable_text.h"
-#include "authoring/source_lines.h"
+#include "authoring/reader_registry.h"
+#include "authoring/source_problems.h"
 #include "authoring/source_reading.h"
-#include "authoring/source_render.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -78,7 +79,7 @@ int runParse(const ParsedArguments& args) {
     } else {
         if (read.format)
             printOut(QStringLiteral("题目文件格式：%1（%2）。")
-                         .arg(authoring::formatTitle(*read.format),
+                         .arg(authoring::readerFor(*read.format).title,
                               read.formatRecognised ? QStringLiteral("按内容识别")
                                                     : QStringLiteral("由 --format 指定")));
         if (!read.parsed.questions.empty() || !read.parsed.skipped.empty())
@@ -104,7 +105,8 @@ Command parseCommand() {
     c.syntax.valueOptions = {QStringLiteral("--format")};
     c.syntax.flags = {QStringLiteral("--json")};
     c.syntax.minPositional = c.syntax.maxPositional = 1;
-    c.usage = QStringLiteral("chengxiu-bank parse SOURCE [--format chengxiu|aiken|gift] [--json]");
+    c.usage = QStringLiteral("chengxiu-bank parse SOURCE [--format %1] [--json]")
+                  .arg(authoring::readerNames().join(QLatin1Char('|')));
     c.help =
         QStringLiteral("读题目文件 SOURCE，不画图，列出工具读懂的内容：每道题的题号、在文件里\n"
                        "开始的行、题干（下标和上标尽量写成 Unicode 字符，如 log₂1024、2¹⁰；\n"

@@ -4,6 +4,7 @@
 #include "source_rendering.h"
 
 #include "authoring/proof_sheet.h"
+#include "authoring/reader_registry.h"
 
 #include "tool_error.h"
 
@@ -55,7 +56,8 @@ Command renderCommand() {
     c.name = QStringLiteral("render");
     c.syntax.valueOptions = {QStringLiteral("--format")};
     c.syntax.minPositional = c.syntax.maxPositional = 2;
-    c.usage = QStringLiteral("chengxiu-bank render SOURCE DIR [--format chengxiu|aiken|gift]");
+    c.usage = QStringLiteral("chengxiu-bank render SOURCE DIR [--format %1]")
+                  .arg(authoring::readerNames().join(QLatin1Char('|')));
     c.help = QStringLiteral(
                  "把题目文件 SOURCE 里的每道题画成一张 754×320 的 PNG 图片（DIR/0001.png …），\n"
                  "写出 build 要用的 DIR/answers.csv（sn 按题目顺序为 1、2、3 …），\n"

@@ -7,6 +7,8 @@
 #include "tool_error.h"
 
 #include "authoring/proof_sheet.h"
+#include "authoring/reader_registry.h"
+#include "authoring/source_problems.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,11 +19,12 @@ namespace bank {
 std::optional<authoring::SourceFormat> formatOption(const ParsedArguments& args) {
     if (!args.hasValue(QStringLiteral("--format")))
         return std::nullopt;
-    authoring::SourceFormat format;
-    if (!authoring::formatFromName(args.value(QStringLiteral("--format")), &format))
-        throw UsageError(QStringLiteral("不认识的格式 %1（可用 chengxiu、aiken、gift）。")
-                             .arg(args.value(QStringLiteral("--format"))));
-    return format;
+    const QString name = args.value(QStringLiteral("--format"));
+    const authoring::RegisteredReader* reader = authoring::readerNamed(name);
+    if (!reader)
+        throw UsageError(QStringLiteral("不认识的格式 %1（可用 %2）。")
+                             .arg(name, authoring::readerNames().join(QStringLiteral("、"))));
+    return reader->format;
 }
 
 authoring::RenderedSource renderReporting(const QString& sourcePath,
@@ -36,7 +39,7 @@ authoring::RenderedSource renderReporting(const QString& sourcePath,
     progress.reset();
     if (rendered.format)
         printOut(QStringLiteral("题目文件格式：%1（%2）。")
-                     .arg(authoring::formatTitle(*rendered.format),
+                     .arg(authoring::readerFor(*rendered.format).title,
                           rendered.formatRecognised ? QStringLiteral("按内容识别")
                                                     : QStringLiteral("由 --format 指定")));
     for (const QString& warning : rendered.warnings)

@@ -8,7 +8,8 @@ namespace authoring {
 
 // When a file given as a question source is plainly something else (empty, a
 // Word, WPS, Excel or PDF document, a zip archive, a picture or a question
-// bank): one line saying what it is and what to do instead.
+// bank, as the detector finds it): one line saying what it is and what to do
+// instead.
 std::optional<QString> notAQuestionFile(const QByteArray& bytes);
 
 } // namespace authoring

@@ -1,40 +1,6 @@
-#include "question_source.h"
+#include "question_model.h"
 
 namespace authoring {
-
-QString formatName(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Chengxiu:
-        return QStringLiteral("chengxiu");
-    case SourceFormat::Aiken:
-        return QStringLiteral("aiken");
-    case SourceFormat::Gift:
-        return QStringLiteral("gift");
-    }
-    return QString();
-}
-
-QString formatTitle(SourceFormat format) {
-    switch (format) {
-    case SourceFormat::Chengxiu:
-        return QStringLiteral("澄岫格式");
-    case SourceFormat::Aiken:
-        return QStringLiteral("Aiken");
-    case SourceFormat::Gift:
-        return QStringLiteral("GIFT");
-    }
-    return QString();
-}
-
-bool formatFromName(const QString& name, SourceFormat* format) {
-    for (SourceFormat f : {SourceFormat::Chengxiu, SourceFormat::Aiken, SourceFormat::Gift}) {
-        if (formatName(f) == name.trimmed().toLower()) {
-            *format = f;
-            return true;
-        }
-    }
-    return false;
-}
 
 namespace {
 
@@ -82,6 +48,16 @@ void addStemCode(SourceQuestion& question, const QString& line, int sourceLine) 
             expanded += c;
     }
     addLine(question, StemBlock::Kind::Code, expanded, sourceLine);
+}
+
+QString optionLetter(int index) {
+    return QString(QChar(char16_t(u'A' + index)));
+}
+
+int answerIndex(const QString& answer) {
+    if (answer.size() != 1 || answer.at(0) < QLatin1Char('A') || answer.at(0) > QLatin1Char('D'))
+        return -1;
+    return answer.at(0).unicode() - 'A';
 }
 
 bool stemIsEmpty(const SourceQuestion& question) {

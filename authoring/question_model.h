@@ -1,21 +1,17 @@
 #pragma once
 
-// A question as a teacher wrote it, before it is checked or drawn.
+// The question model: a question as a teacher wrote it, the same whatever
+// kind of file it came from. Every reader gives it; the checks and the
+// drawing take it and nothing of the reader.
+//
+// A place in the file is a number from 1, 0 where none is known: the line of
+// a text file (a reader of a document or a sheet gives its paragraph or row).
 
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace authoring {
-
-enum class SourceFormat { Chengxiu, Aiken, Gift };
-
-// "chengxiu", "aiken", "gift": the names --format takes.
-QString formatName(SourceFormat format);
-// The name a teacher reads: "澄岫格式", "Aiken", "GIFT".
-QString formatTitle(SourceFormat format);
-// From a --format value; false when there is no such format.
-bool formatFromName(const QString& name, SourceFormat* format);
 
 // Characters of a text line drawn as subscript ("log₂") or superscript ("2¹⁰").
 struct ScriptRun {
@@ -32,19 +28,19 @@ struct StemBlock {
     enum class Kind { Text, Code };
     Kind kind = Kind::Text;
     QStringList lines;               // text lines, or code lines with their indentation
-    std::vector<int> sourceLines;    // the source line of each line, where known (0: not known)
+    std::vector<int> sourceLines;    // the place of each line in the file (0: not known)
     std::vector<ScriptRuns> scripts; // of each text line; lines past its end have none
 };
 
 struct SourceQuestion {
     int number = 0; // 1-based, in source order
-    int line = 0;   // where the question starts in the source
+    int line = 0;   // where the question starts in the file
     std::vector<StemBlock> stem;
     QStringList options;                   // as written, without their letters
     std::vector<ScriptRuns> optionScripts; // of each option; options past its end have none
     QString answer;     // the answer letter as written (trimmed); empty when none was given
     int answerLine = 0; // where the answer was given (0: the question's line)
-    QString picture;    // a PNG file named relative to the source; empty: none
+    QString picture;    // a picture file named relative to the source; empty: none
     int pictureLine = 0;
     // Set when the source already reported the question as another kind than
     // single-answer multiple choice: its options and answer are not checked again.
@@ -82,5 +78,11 @@ const ScriptRuns& lineScripts(const StemBlock& block, int index);
 const ScriptRuns& optionScripts(const SourceQuestion& question, int index);
 // Whether the stem holds no visible text and no code.
 bool stemIsEmpty(const SourceQuestion& question);
+
+// The letter of option `index` (0 → A).
+QString optionLetter(int index);
+
+// 0..3 for exactly "A" ... "D", otherwise -1.
+int answerIndex(const QString& answer);
 
 } // namespace authoring

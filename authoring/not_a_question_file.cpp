@@ -1,0 +1,56 @@
+#include "not_a_question_file.h"
+
+#include "format_detection.h"
+
+namespace authoring {
+
+namespace {
+
+QString saveAsText() {
+    return QStringLiteral("请在 Word 或 WPS 里打开，用“另存为”选“纯文本（*.txt）”，"
+                          "再把存下的 .txt 文件交给本工具。");
+}
+
+} // namespace
+
+std::optional<QString> notAQuestionFile(const QByteArray& bytes) {
+    switch (fileKind(bytes)) {
+    case FileKind::Text:
+        return std::nullopt;
+    case FileKind::Empty:
+        return QStringLiteral("题目文件是空的：请把题目写进去，保存后再试。");
+    case FileKind::WordDocument:
+        return QStringLiteral("这是 Word 或 WPS 文档（.doc/.wps），不是纯文本的题目文件。") +
+               saveAsText();
+    case FileKind::Workbook:
+        return QStringLiteral("这是 Excel 或 WPS 表格（.xls/.et），不是题目文件。"
+                              "请把题目按本工具的格式写进记事本，存成 .txt 文件。");
+    case FileKind::OfficeDocument:
+        return QStringLiteral("这是 Office 或 WPS 文件，不是纯文本的题目文件。") + saveAsText();
+    case FileKind::WordPackage:
+        return QStringLiteral("这是 Word 或 WPS 文档（.docx），不是纯文本的题目文件。") +
+               saveAsText();
+    case FileKind::SheetPackage:
+        return QStringLiteral("这是 Excel 或 WPS 表格（.xlsx），不是题目文件。"
+                              "请把题目按本工具的格式写进记事本，存成 .txt 文件。");
+    case FileKind::SlidesPackage:
+        return QStringLiteral("这是 PowerPoint 演示文稿（.pptx），不是题目文件。"
+                              "请把题目按本工具的格式写进记事本，存成 .txt 文件。");
+    case FileKind::Zip:
+        return QStringLiteral("这是压缩文件（zip），不是题目文件：请先解压，再给出里面的 .txt "
+                              "题目文件。");
+    case FileKind::Pdf:
+        return QStringLiteral("这是 PDF 文件，不是题目文件。请从原来的 Word 文档另存为"
+                              "“纯文本（*.txt）”，或把题目复制到记事本里存成 .txt 文件。");
+    case FileKind::Rtf:
+        return QStringLiteral("这是 RTF 文档，不是纯文本的题目文件。") + saveAsText();
+    case FileKind::Bank:
+        return QStringLiteral("这是题库文件（data.dat），不是题目文件：题库用 chengxiu-bank "
+                              "list、check 或 export 查看；题目文件是记事本存的 .txt 文件。");
+    case FileKind::Picture:
+        return QStringLiteral("这是图片文件，不是题目文件：图片要在题目里用“图片：文件名”写出。");
+    }
+    return std::nullopt;
+}
+
+} // namespace authoring

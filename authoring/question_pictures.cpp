@@ -1,0 +1,92 @@
+#include "question_pictures.h"
+
+#include "font_coverage.h"
+#include "picture_style.h"
+#include "proof_sheet.h"
+#include "question_drawing.h"
+#include "question_layout.h"
+#include "teacher_picture.h"
+
+#include "questionbank/exam_size.h"
+
+#include <QDir>
+
+namespace authoring {
+
+namespace {
+
+// The teacher's picture of a question; a problem when it is missing or not a
+// picture the tool reads.
+QImage teacherPictureOf(const SourceQuestion& q, const QDir& base,
+                        std::vector<SourceProblem>& problems) {
+    if (q.picture.isEmpty())
+        return QImage();
+    const TeacherPicture picture = loadTeacherPicture(base.filePath(q.picture), q.picture);
+    if (!picture.problem.isEmpty())
+        problems.push_back({q.number, q.pictureLine, picture.problem});
+    return picture.image;
+}
+
+struct LaidOutQuestion {
+    const SourceQuestion* question = nullptr;
+    QuestionLayout layout;
+    QImage teacherPicture;
+};
+
+// Whether any problem belongs to question `number`.
+bool hasProblems(const std::vector<SourceProblem>& problems, int number) {
+    for (const SourceProblem& p : problems) {
+        if (p.question == number)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questions,
+                                      const QString& baseDir, std::vector<SourceProblem>& problems,
+                                      const RenderProgress& progress) {
+    QuestionPictures out;
+    const QDir base(baseDir);
+    std::vector<LaidOutQuestion> laidOut;
+    for (const SourceQuestion& q : questions) {
+        const QImage picture = teacherPictureOf(q, base, problems);
+        if (q.otherKind)
+            continue;
+        LayoutResult laid = layOutQuestion(q, picture.size());
+        if (!laid.layout) {
+            problems.push_back({q.number, laid.line > 0 ? laid.line : q.line, laid.problem});
+            continue;
+        }
+        if (!hasProblems(problems, q.number))
+            laidOut.push_back({&q, *laid.layout, picture});
+    }
+    if (!problems.empty())
+        return out;
+
+    ProofSheets proof(int(laidOut.size()));
+    for (const LaidOutQuestion& laid : laidOut) {
+        const SourceQuestion& q = *laid.question;
+        const QImage image = drawQuestion(laid.layout, laid.teacherPicture);
+        out.questions.push_back({q.number, q.line, q.answer, encodePng(image)});
+        proof.add(q.number, q.answer, image);
+        if (progress)
+            progress(int(out.questions.size()), int(laidOut.size()));
+    }
+    out.proofPages = proof.finish();
+
+    if (int(out.questions.size()) < questionbank::kExamSize)
+        out.warnings << QStringLiteral("注意：只有 %1 道题；模拟考试要从题库里抽 %2 道题。")
+                            .arg(out.questions.size())
+                            .arg(questionbank::kExamSize);
+    if (chineseFaceFound())
+        out.warnings << missingCharacterWarnings(questions);
+    else
+        out.warnings << QStringLiteral("注意：没有找到中文字体 AR PL UMing（Debian 软件包 "
+                                       "fonts-arphic-uming），改用了 %1。")
+                            .arg(resolvedTextFamily());
+    return out;
+}
+
+} // namespace authoring
