@@ -1,5 +1,7 @@
 #include "format_detection.h"
 
+#include "csv_reader.h"
+#include "moodle_xml_reader.h"
 #include "paste_lines.h"
 #include "source_lines.h"
 
@@ -80,6 +82,11 @@ FileKind fileKind(const QByteArray& bytes) {
 }
 
 std::optional<SourceFormat> detectFormat(const QStringList& lines) {
+    // Kinds that say what they are in their first element or rows.
+    if (isMoodleXml(lines))
+        return SourceFormat::MoodleXml;
+    if (isCsvSheet(lines))
+        return SourceFormat::Csv;
     static const QRegularExpression questionHead(QStringLiteral("^###\\s*\\S"));
     static const QRegularExpression answerBlock(QStringLiteral("(?<!\\\\)\\{\\s*[=~]"));
     int heads = 0;

@@ -42,9 +42,9 @@ FileKind fileKind(const QByteArray& bytes);
 // any of these, numbered questions with options or an answer key make a paper
 // pasted from Word, read as Aiken. None when no form stands out.
 //
-// A kind of text that says what it is in its first element or line (a Moodle
-// XML export's <quiz>, a sheet saved as CSV with its header row) is to be told
-// here before the text forms are counted, when it has a reader.
+// A kind of text that says what it is in its first element or lines (a Moodle
+// XML export's <quiz>, a sheet saved as CSV with its header row) is told
+// before the text forms are counted.
 std::optional<SourceFormat> detectFormat(const QStringList& lines);
 
 } // namespace authoring

@@ -20,19 +20,23 @@ std::optional<QString> notAQuestionFile(const QByteArray& bytes) {
     case FileKind::Empty:
         return QStringLiteral("题目文件是空的：请把题目写进去，保存后再试。");
     case FileKind::WordDocument:
-        return QStringLiteral("这是 Word 或 WPS 文档（.doc/.wps），不是纯文本的题目文件。") +
-               saveAsText();
+        return QStringLiteral(
+            "这是老格式的 Word 或 WPS 文档（.doc/.wps），本工具不读：请在 Word "
+            "或 WPS 里打开，用“另存为”选“Word 文档（*.docx）”，再把存下的文件交给本工具。");
     case FileKind::Workbook:
-        return QStringLiteral("这是 Excel 或 WPS 表格（.xls/.et），不是题目文件。"
-                              "请把题目按本工具的格式写进记事本，存成 .txt 文件。");
+        return QStringLiteral(
+            "这是老格式的 Excel 或 WPS 表格（.xls/.et），本工具不读：请在 Excel "
+            "或 WPS 里打开，用“另存为”选“CSV UTF-8（逗号分隔）（*.csv）”，再把存下的"
+            ".csv 文件交给本工具。");
     case FileKind::OfficeDocument:
         return QStringLiteral("这是 Office 或 WPS 文件，不是纯文本的题目文件。") + saveAsText();
     case FileKind::WordPackage:
         return QStringLiteral("这是 Word 或 WPS 文档（.docx），不是纯文本的题目文件。") +
                saveAsText();
     case FileKind::SheetPackage:
-        return QStringLiteral("这是 Excel 或 WPS 表格（.xlsx），不是题目文件。"
-                              "请把题目按本工具的格式写进记事本，存成 .txt 文件。");
+        return QStringLiteral("这是 Excel 或 WPS 表格（.xlsx），本工具还不读：请在 Excel 或 WPS "
+                              "里打开，用“另存为”选“CSV UTF-8（逗号分隔）（*.csv）”，再把存下的 "
+                              ".csv 文件交给本工具。");
     case FileKind::SlidesPackage:
         return QStringLiteral("这是 PowerPoint 演示文稿（.pptx），不是题目文件。"
                               "请把题目按本工具的格式写进记事本，存成 .txt 文件。");

@@ -15,7 +15,7 @@ void checkQuestion(const SourceQuestion& q, std::vector<SourceProblem>& problems
     if (q.otherKind)
         return;
     const int optionCount = int(q.options.size());
-    if (optionCount != 4)
+    if (optionCount != 4 && !(q.fewerOptionsAllowed && optionCount >= 2 && optionCount < 4))
         problem(q.line, QStringLiteral("有 %1 个选项，应有 A 到 D 四个。").arg(optionCount));
     const int answerLine = q.answerLine > 0 ? q.answerLine : q.line;
     if (q.answer.isEmpty()) {

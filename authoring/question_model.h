@@ -7,6 +7,7 @@
 // A place in the file is a number from 1, 0 where none is known: the line of
 // a text file (a reader of a document or a sheet gives its paragraph or row).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -42,6 +43,12 @@ struct SourceQuestion {
     int answerLine = 0; // where the answer was given (0: the question's line)
     QString picture;    // a picture file named relative to the source; empty: none
     int pictureLine = 0;
+    // The picture's bytes when the file carries it (a Moodle XML export); empty:
+    // the picture is the file `picture` beside the source.
+    QByteArray pictureData;
+    // Set for a question of an export that may have two to four options (a
+    // true/false question, a multiple choice with fewer options).
+    bool fewerOptionsAllowed = false;
     // Set when the source already reported the question as another kind than
     // single-answer multiple choice: its options and answer are not checked again.
     bool otherKind = false;

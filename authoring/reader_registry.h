@@ -13,7 +13,7 @@
 
 namespace authoring {
 
-enum class SourceFormat { Chengxiu, Aiken, Gift };
+enum class SourceFormat { Chengxiu, Aiken, Gift, Csv, MoodleXml };
 
 struct RegisteredReader {
     SourceFormat format;

@@ -97,11 +97,17 @@ private slots:
         QTest::newRow("UTF-8 mark only") << QByteArray("\xEF\xBB\xBF") << QStringList{"空的"};
         QTest::newRow("full-width blanks only")
             << QStringLiteral("\u3000\u3000\n").toUtf8() << QStringList{"空的"};
-        QTest::newRow("Word .doc") << compoundFile("WordDocument") << QStringList{"Word", "纯文本"};
+        QTest::newRow("Word or WPS .doc, .wps")
+            << compoundFile("WordDocument")
+            << QStringList{"Word", "WPS", ".doc/.wps", "另存为", ".docx"};
         QTest::newRow("Word .docx")
             << zipFile("word/document.xml") << QStringList{"Word", ".docx", "纯文本"};
-        QTest::newRow("Excel .xls") << compoundFile("Workbook") << QStringList{"Excel", ".txt"};
-        QTest::newRow("Excel .xlsx") << zipFile("xl/workbook.xml") << QStringList{"Excel", ".xlsx"};
+        QTest::newRow("Excel or WPS .xls, .et")
+            << compoundFile("Workbook")
+            << QStringList{"Excel", "WPS", ".xls/.et", "另存为", ".csv"};
+        QTest::newRow("Excel 5 .xls") << compoundFile("Book") << QStringList{".xls/.et", ".csv"};
+        QTest::newRow("Excel .xlsx")
+            << zipFile("xl/workbook.xml") << QStringList{"Excel", ".xlsx", "CSV UTF-8"};
         QTest::newRow("WPS text, no stream we know")
             << compoundFile("WpsCustomData") << QStringList{"WPS", "纯文本"};
         QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n")
