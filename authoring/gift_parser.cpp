@@ -3,8 +3,10 @@
 #include "gift_html.h"
 #include "gift_text.h"
 #include "source_lines.h"
+#include "tex_math.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 
 namespace authoring {
@@ -65,6 +67,7 @@ struct GiftOption {
     QString text;
     ScriptRuns scripts;
     QStringList pictures;
+    QStringList unreadTex;
 };
 
 // "=a ~b ~%50%c #feedback": the options in the order written.
@@ -101,6 +104,10 @@ std::vector<GiftOption> splitOptions(const QString& answers, bool html) {
         } else {
             option.text = unescapeGift(raw).simplified();
         }
+        MathLine math = texToModel(option.text, option.scripts);
+        option.text = math.text;
+        option.scripts = math.scripts;
+        option.unreadTex = math.unread;
         options.push_back(option);
         at = next;
     }
@@ -219,7 +226,7 @@ private:
             if (inCode)
                 addStemCode(question_, line, chunk_.lineAt(offset, i));
             else if (!line.trimmed().isEmpty())
-                addStemText(question_, line.trimmed());
+                addText(line.trimmed(), {});
         }
     }
 
@@ -229,9 +236,28 @@ private:
             if (line.code)
                 addStemCode(question_, line.text, chunk_.lineAt(offset, line.rawLine));
             else
-                addStemText(question_, line.text, line.scripts);
+                addText(line.text, line.scripts);
         }
-        reportPictures(text.pictures, chunk_.lineAt(offset));
+        QStringList pictures = text.pictures;
+        static const QString plugin = QStringLiteral("@@PLUGINFILE@@/");
+        if (pictures.size() == 1 && pictures.front().startsWith(plugin)) {
+            const QString name =
+                QUrl::fromPercentEncoding(pictures.takeFirst().mid(plugin.size()).toUtf8());
+            if (!name.isEmpty() && !name.contains(QLatin1Char('/'))) {
+                question_.picture = name;
+                question_.pictureLine = chunk_.lineAt(offset);
+                question_.exportedPicture = true;
+            } else {
+                pictures = text.pictures;
+            }
+        }
+        reportPictures(pictures, chunk_.lineAt(offset));
+    }
+
+    void addText(const QString& text, const ScriptRuns& scripts) {
+        const MathLine math = texToModel(text, scripts);
+        addStemText(question_, math.text, math.scripts);
+        unreadTex_ << math.unread;
     }
 
     void reportPictures(const QStringList& pictures, int line) {
@@ -272,6 +298,7 @@ private:
                 question_.optionScripts[i] = options[i].scripts;
             }
             reportPictures(options[i].pictures, line);
+            unreadTex_ << options[i].unreadTex;
             if (options[i].right) {
                 ++rightCount;
                 question_.answer = optionLetter(int(i));
@@ -283,13 +310,17 @@ private:
             return otherKind(line, QStringLiteral("多选题（有 %1 个正确选项）").arg(rightCount));
     }
 
-    void finish() { out_.questions.push_back(question_); }
+    void finish() {
+        warnOfUnreadTex(out_, question_.number, question_.line, unreadTex_);
+        out_.questions.push_back(question_);
+    }
 
     const Chunk& chunk_;
     const int start_;
     ParsedSource& out_;
     SourceQuestion question_;
     bool html_ = false;
+    QStringList unreadTex_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "moodle_xml_reader.h"
 
 #include "gift_html.h"
+#include "tex_math.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -34,9 +35,7 @@ struct Element {
         const Element* c = child(wanted);
         return c ? c->text : QString();
     }
-    QString attribute(const QString& wanted) const {
-        return attributes.value(wanted).toString();
-    }
+    QString attribute(const QString& wanted) const { return attributes.value(wanted).toString(); }
 };
 
 QString typeName(const QString& type) {
@@ -55,6 +54,7 @@ struct Option {
     ScriptRuns scripts;
     double fraction = 0;
     QStringList pictures;
+    QStringList unreadTex;
 };
 
 Option optionOf(const Element& answer) {
@@ -70,6 +70,10 @@ Option optionOf(const Element& answer) {
     } else {
         option.text = raw.simplified();
     }
+    MathLine math = texToModel(option.text, option.scripts);
+    option.text = math.text;
+    option.scripts = math.scripts;
+    option.unreadTex = math.unread;
     return option;
 }
 
@@ -92,6 +96,7 @@ public:
         }
         if (const QString why = readStem(); !why.isEmpty())
             return why;
+        warnOfUnreadTex(out_, q_.number, q_.line, unreadTex_);
         out_.questions.push_back(std::move(q_));
         return QString();
     }
@@ -99,7 +104,8 @@ public:
 private:
     QString named() const {
         const Element* name = question_.child(QStringLiteral("name"));
-        const QString text = name ? name->childText(QStringLiteral("text")).simplified() : QString();
+        const QString text =
+            name ? name->childText(QStringLiteral("text")).simplified() : QString();
         return text.isEmpty() ? QStringLiteral("没有名字的题") : QStringLiteral("“%1”").arg(text);
     }
 
@@ -119,10 +125,13 @@ private:
             }
         }
         const QString single = question_.childText(QStringLiteral("single")).trimmed();
-        if (credited > 1 || right > 1 || single == QLatin1String("false") || single == QLatin1String("0"))
+        if (credited > 1 || right > 1 || single == QLatin1String("false") ||
+            single == QLatin1String("0"))
             return QStringLiteral("%1是多选题，不是单选题").arg(named());
         if (options.size() > 4)
-            return QStringLiteral("%1有 %2 个选项；题库的题最多四个选项").arg(named()).arg(options.size());
+            return QStringLiteral("%1有 %2 个选项；题库的题最多四个选项")
+                .arg(named())
+                .arg(options.size());
         if (options.size() < 2)
             return QStringLiteral("%1只有 %2 个选项").arg(named()).arg(options.size());
         for (size_t i = 0; i < options.size(); ++i) {
@@ -130,6 +139,7 @@ private:
                 return QStringLiteral("%1的选项 %2 里有图片；本工具只画题干里的一张图片")
                     .arg(named(), optionLetter(int(i)));
             q_.options << options[i].text;
+            unreadTex_ << options[i].unreadTex;
             if (!options[i].scripts.empty()) {
                 q_.optionScripts.resize(i + 1);
                 q_.optionScripts[i] = options[i].scripts;
@@ -157,7 +167,7 @@ private:
         if (questionText->attribute(QStringLiteral("format")) != QLatin1String("html")) {
             for (const QString& line : text->text.split(QLatin1Char('\n'))) {
                 if (!line.trimmed().isEmpty())
-                    addStemText(q_, line.trimmed());
+                    addText(line.trimmed(), {});
             }
             return QString();
         }
@@ -166,7 +176,7 @@ private:
             if (line.code)
                 addStemCode(q_, line.text, text->line + line.rawLine);
             else
-                addStemText(q_, line.text, line.scripts);
+                addText(line.text, line.scripts);
         }
         if (html.pictures.size() > 1)
             return QStringLiteral("%1的题干里有 %2 张图片；一道题只能带一张")
@@ -175,6 +185,12 @@ private:
         if (html.pictures.isEmpty())
             return QString();
         return takePicture(*questionText, html.pictures.front());
+    }
+
+    void addText(const QString& text, const ScriptRuns& scripts) {
+        const MathLine math = texToModel(text, scripts);
+        addStemText(q_, math.text, math.scripts);
+        unreadTex_ << math.unread;
     }
 
     QString takePicture(const Element& questionText, const QString& src) {
@@ -198,6 +214,7 @@ private:
     const Element& question_;
     ParsedSource& out_;
     SourceQuestion q_;
+    QStringList unreadTex_;
 };
 
 struct XmlRefusal {
@@ -215,11 +232,13 @@ template <typename Take> std::optional<XmlRefusal> readQuestions(const QString& 
         switch (token) {
         case QXmlStreamReader::DTD:
         case QXmlStreamReader::EntityReference:
-            return XmlRefusal{line, QStringLiteral("文件里有 DTD 或实体定义（<!DOCTYPE …>），Moodle "
-                                                   "导出的文件没有这些；本工具不读这样的文件。")};
+            return XmlRefusal{line,
+                              QStringLiteral("文件里有 DTD 或实体定义（<!DOCTYPE …>），Moodle "
+                                             "导出的文件没有这些；本工具不读这样的文件。")};
         case QXmlStreamReader::StartElement:
             if (open.size() >= size_t(kDeepest))
-                return XmlRefusal{line, QStringLiteral("XML 元素套得太深，这不是 Moodle 导出的文件。")};
+                return XmlRefusal{line,
+                                  QStringLiteral("XML 元素套得太深，这不是 Moodle 导出的文件。")};
             if (open.empty() && reader.name() != QLatin1String("quiz"))
                 return XmlRefusal{line, QStringLiteral("XML 文件的根元素不是 <quiz>，这不是 Moodle "
                                                        "导出的题目文件。")};
@@ -263,8 +282,9 @@ void addSkipped(std::vector<SkippedLine>& skipped, int line, const QString& text
 } // namespace
 
 bool isMoodleXml(const QStringList& lines) {
-    static const QRegularExpression quiz(QStringLiteral("^\\s*(<\\?xml[^>]*\\?>\\s*)?(<!--.*?-->\\s*)*<quiz[\\s>]"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression quiz(
+        QStringLiteral("^\\s*(<\\?xml[^>]*\\?>\\s*)?(<!--.*?-->\\s*)*<quiz[\\s>]"),
+        QRegularExpression::DotMatchesEverythingOption);
     return quiz.match(lines.mid(0, 20).join(QLatin1Char('\n'))).hasMatch();
 }
 

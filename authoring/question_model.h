@@ -46,6 +46,9 @@ struct SourceQuestion {
     // The picture's bytes when the file carries it (a Moodle XML export); empty:
     // the picture is the file `picture` beside the source.
     QByteArray pictureData;
+    // Set when an export named the picture (GIFT's @@PLUGINFILE@@/name): when it is
+    // not beside the file, the question is left out and the rest kept.
+    bool exportedPicture = false;
     // Set for a question of an export that may have two to four options (a
     // true/false question, a multiple choice with fewer options).
     bool fewerOptionsAllowed = false;
@@ -74,6 +77,8 @@ struct ParsedSource {
     std::vector<SourceQuestion> questions;
     std::vector<SourceProblem> problems;
     std::vector<SkippedLine> skipped;
+    // Told to the teacher; the question is kept and drawn (TeX drawn as written).
+    std::vector<SourceProblem> warnings;
 };
 
 // Adds `text` as a text line to the stem, starting a new text block after code.

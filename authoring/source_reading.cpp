@@ -1,5 +1,6 @@
 #include "source_reading.h"
 
+#include "export_pictures.h"
 #include "format_detection.h"
 #include "question_checks.h"
 #include "source_text.h"
@@ -21,7 +22,8 @@ QString namesToChooseFrom() {
 
 } // namespace
 
-ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format) {
+ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format,
+                      const QString& baseDir) {
     ReadSource out;
     const SourceText text = decodeSource(bytes);
     out.format = format;
@@ -42,12 +44,16 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
         return out;
     }
     out.parsed = readerFor(*out.format).read(text.lines);
+    if (!baseDir.isEmpty())
+        leaveOutMissingExportPictures(out.parsed, baseDir);
     problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
     if (out.parsed.questions.empty())
         problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
     for (const SourceQuestion& q : out.parsed.questions)
         checkQuestion(q, problems);
-    out.warnings = duplicateWarnings(out.parsed.questions);
+    for (const SourceProblem& warning : out.parsed.warnings)
+        out.warnings << describeProblem(warning);
+    out.warnings << duplicateWarnings(out.parsed.questions);
     return out;
 }
 
@@ -59,7 +65,7 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
         out.parsed.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return readSource(file.readAll(), format);
+    return readSource(file.readAll(), format, QFileInfo(path).absolutePath());
 }
 
 } // namespace authoring

@@ -24,7 +24,10 @@ struct ReadSource {
 // Decodes the source, recognises its form when `format` is empty
 // (format_detection.h), reads it with that form's reader (reader_registry.h)
 // and checks each question.
-ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format);
+// A question whose exported picture is not in `baseDir` is left out
+// (export_pictures.h); `baseDir` empty: no folder is known, none is.
+ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format,
+                      const QString& baseDir = QString());
 // The same for the file at `path`; a file that cannot be read is a problem.
 ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format);
 

@@ -10,7 +10,7 @@ namespace authoring {
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
                             std::optional<SourceFormat> format, const RenderProgress& progress) {
     RenderedSource out;
-    ReadSource read = readSource(bytes, format);
+    ReadSource read = readSource(bytes, format, baseDir);
     out.format = read.format;
     out.formatRecognised = read.formatRecognised;
     out.problems = std::move(read.parsed.problems);

@@ -8,6 +8,9 @@
 #   fuzz_png         arbitrary bytes given to the PNG decoder (1/10)
 #   fuzz_source      arbitrary bytes read as a question source, in every
 #                    form and encoding (the rest)
+#   fuzz_sheet       arbitrary bytes read as a sheet saved as CSV, and
+#   fuzz_moodle_xml  as a Moodle XML export (run only when named as TARGET;
+#                    seeds from tests/authoring/files/)
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET]   # default 1800 in all; with a
 #                                             # TARGET, only that one, all the time
@@ -29,6 +32,8 @@ run_target() {
     fuzz_bank_patch) corpus=patch max_len=4096 ;;
     fuzz_png) corpus=png max_len=65536 ;;
     fuzz_source) corpus=source max_len=65536 ;;
+    fuzz_sheet) corpus=sheet max_len=65536 ;;
+    fuzz_moodle_xml) corpus=moodle max_len=65536 ;;
     *) echo "no fuzz target $target" >&2; return 1 ;;
   esac
   echo "== $target for $seconds s"
@@ -47,8 +52,8 @@ main() {
 
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCHENGXIU_FUZZ=ON -DCHENGXIU_ENGINE_ONLY=ON >/dev/null
-  if [ "$only" = fuzz_source ]; then
-    cmake --build "$build" -j"$jobs" --target fuzz_source
+  if [ "$only" = fuzz_source ] || [ "$only" = fuzz_sheet ] || [ "$only" = fuzz_moodle_xml ]; then
+    cmake --build "$build" -j"$jobs" --target "$only"
   elif [ -n "$only" ]; then
     cmake --build "$build" -j"$jobs" --target "$only" fuzz_make_seeds
   else
@@ -58,8 +63,9 @@ main() {
 
   corpus=$build/corpus
   mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/source" "$corpus/seeds/patch" \
-    "$corpus/seeds/source" "$build/findings"
-  [ "$only" = fuzz_source ] || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
+    "$corpus/seeds/source" "$corpus/sheet" "$corpus/seeds/sheet" "$corpus/moodle" \
+    "$corpus/seeds/moodle" "$build/findings"
+  case $only in fuzz_source | fuzz_sheet | fuzz_moodle_xml) ;; *) false ;; esac || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
   if [ -d "$root/../shared/testdata" ]; then
@@ -76,6 +82,16 @@ main() {
     for mark in 0 1 2; do
       { printf "\\$mark"; cat "$source"; } >"$corpus/seeds/source/$mark-$name"
     done
+  done
+
+  # Sheets and Moodle XML exports: the test files, first byte 0 (stored as they are).
+  for source in "$root"/tests/authoring/files/*.csv "$root"/tests/authoring/files/*.txt; do
+    [ -f "$source" ] || continue
+    { printf '\000'; cat "$source"; } >"$corpus/seeds/sheet/$(basename "$source")"
+  done
+  for source in "$root"/tests/authoring/files/*.xml; do
+    [ -f "$source" ] || continue
+    { printf '\000'; cat "$source"; } >"$corpus/seeds/moodle/$(basename "$source")"
   done
 
   # Scratch files of the targets (one bank file per process), in memory

@@ -164,10 +164,12 @@ private slots:
     void pictureOfMoodleIsAProblem_data() {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("in the stem")
-            << QByteArray("::a::[html]<p>看图</p>\n<p><img src\\=\"@@PLUGINFILE@@/tree.png\"></p>"
-                          "{=1 ~2 ~3 ~4}\n")
+        QTest::newRow("two in the stem")
+            << QByteArray("::a::[html]<p>看图</p>\n<p><img src\\=\"@@PLUGINFILE@@/tree.png\">"
+                          "<img src\\=\"@@PLUGINFILE@@/b.png\"></p>{=1 ~2 ~3 ~4}\n")
             << "1:1:题目里有图片 tree.png，GIFT 文件不带图片；"
+               "请把图片另存为文件，改用澄岫格式的 \"图片：文件名\" 一行。\n"
+               "1:1:题目里有图片 b.png，GIFT 文件不带图片；"
                "请把图片另存为文件，改用澄岫格式的 \"图片：文件名\" 一行。";
         QTest::newRow("in an option")
             << QByteArray(

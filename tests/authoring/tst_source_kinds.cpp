@@ -95,6 +95,17 @@ private slots:
         QTest::newRow("options without answers or numbering")
             << QStringList{"题", "A. 1", "B. 2"} << "";
         QTest::newRow("numbering without options") << QStringList{"1．甲", "2．乙"} << "";
+        QTest::newRow("a sheet's header row under a title")
+            << QStringList{"2026 模拟题,,", "题型,题干,选项A,选项B,答案", "单选,题？,1,2,A"}
+            << "csv";
+        QTest::newRow("a header row of other words")
+            << QStringList{"试题内容\tA\tB\t正确答案"} << "csv";
+        QTest::newRow("a header without an answer column")
+            << QStringList{"题目,选项A,选项B,解析"} << "";
+        QTest::newRow("Moodle XML")
+            << QStringList{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<quiz>", "</quiz>"}
+            << "moodle-xml";
+        QTest::newRow("other XML") << QStringList{"<?xml version=\"1.0\"?>", "<html>"} << "";
     }
 
     void formOfText() {
@@ -116,6 +127,17 @@ private slots:
             << QStringList{"一、选择题", "1．题？", "A．1　B．2　C．3　D．4", "参考答案", "1．B"}
             << "aiken";
         QTest::newRow("GIFT") << QStringList{"::t:: 题？{~1 =2 ~3 ~4}"} << "gift";
+        QTest::newRow("CSV") << QStringList{"题目;选项A;选项B;选项C;选项D;答案", "题？;1;2;3;4;B"}
+                             << "csv";
+        QTest::newRow("Moodle XML")
+            << QStringList{"<quiz><question type=\"multichoice\">",
+                           "<questiontext format=\"html\"><text>题？</text></questiontext>",
+                           "<answer fraction=\"0\"><text>1</text></answer>",
+                           "<answer fraction=\"100\"><text>2</text></answer>",
+                           "<answer fraction=\"0\"><text>3</text></answer>",
+                           "<answer fraction=\"0\"><text>4</text></answer>",
+                           "</question></quiz>"}
+            << "moodle-xml";
     }
 
     void registeredReaderReadsItsForm() {
@@ -141,6 +163,10 @@ private slots:
                               << "gift";
         QTest::newRow("case and blanks aside") << " GIFT "
                                                << "gift";
+        QTest::newRow("csv") << "csv"
+                             << "csv";
+        QTest::newRow("moodle-xml") << "moodle-xml"
+                                    << "moodle-xml";
         QTest::newRow("a kind without a reader") << "docx"
                                                  << "";
         QTest::newRow("nothing") << ""
@@ -167,7 +193,7 @@ private slots:
         }
         QCOMPARE(int(names.size()), int(registeredReaders().size()));
         QCOMPARE(int(formats.size()), int(registeredReaders().size()));
-        QCOMPARE(readerNames(), QStringList({"chengxiu", "aiken", "gift"}));
+        QCOMPARE(readerNames(), QStringList({"chengxiu", "aiken", "gift", "csv", "moodle-xml"}));
     }
 };
 
