@@ -38,11 +38,15 @@ ParsedSource parseCsvSource(const QStringList& lines) {
         }
     }
     const QChar separator = headerSeparator(lines).value_or(csvSeparator(firstLine));
-    const CsvRows rows = csvRows(lines, separator);
+    CsvRows rows = csvRows(lines, separator);
+    // A row's place is its number in the sheet, which cells over several lines do not change.
+    for (size_t i = 0; i < rows.rows.size(); ++i)
+        rows.rows[i].line = int(i) + 1;
     ParsedSource out = sheetQuestions(rows.rows);
-    if (rows.unclosedQuoteLine > 0)
+    out.places = PlaceKind::Row;
+    if (rows.unclosedQuoteLine > 0) // the quote runs to the end: it opened in the last row
         out.problems.push_back(
-            {0, rows.unclosedQuoteLine,
+            {0, int(rows.rows.size()),
              QStringLiteral("这一格以双引号 \" 开始，却到文件末尾都没有结束的双引号。")});
     return out;
 }

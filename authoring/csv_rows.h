@@ -12,7 +12,7 @@
 namespace authoring {
 
 struct SheetRow {
-    int line = 0; // the line of the file the row starts on (its place)
+    int line = 0; // the line of the file the row starts on
     QStringList cells;
 };
 

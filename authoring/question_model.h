@@ -73,7 +73,11 @@ struct SkippedLine {
     QString text;
 };
 
+// What the places of a source count.
+enum class PlaceKind { Line, Paragraph, Row };
+
 struct ParsedSource {
+    PlaceKind places = PlaceKind::Line;
     std::vector<SourceQuestion> questions;
     std::vector<SourceProblem> problems;
     std::vector<SkippedLine> skipped;

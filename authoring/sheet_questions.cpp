@@ -108,7 +108,7 @@ void setStem(SourceQuestion& q, const QString& cell, int line) {
     const bool code = looksLikeCode(lines);
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0 && code)
-            addStemCode(q, lines.at(i), line + i);
+            addStemCode(q, lines.at(i), line);
         else if (!lines.at(i).trimmed().isEmpty())
             addStemText(q, lines.at(i).trimmed());
     }

@@ -21,8 +21,9 @@ namespace authoring {
 // option A column.
 bool isSheetHeader(const QStringList& cells);
 
-// The questions of the rows after the header row; rows before it are left
-// out as a title. No header row is one problem.
+// The questions of the rows after the header row, each at the place of its
+// row (SheetRow::line); rows before it are left out as a title. No header
+// row is one problem.
 ParsedSource sheetQuestions(const std::vector<SheetRow>& rows);
 
 } // namespace authoring

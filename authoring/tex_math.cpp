@@ -10,22 +10,22 @@ namespace {
 
 const QHash<QString, QString>& symbols() {
     static const QHash<QString, QString> table = {
-        {"times", "×"},   {"div", "÷"},      {"cdot", "·"},    {"pm", "±"},       {"mp", "∓"},
-        {"le", "≤"},      {"leq", "≤"},      {"ge", "≥"},      {"geq", "≥"},      {"ne", "≠"},
-        {"neq", "≠"},     {"approx", "≈"},   {"infty", "∞"},   {"ldots", "…"},    {"cdots", "⋯"},
-        {"dots", "…"},    {"sum", "∑"},      {"prod", "∏"},    {"log", "log"},    {"ln", "ln"},
-        {"lg", "lg"},     {"sin", "sin"},    {"cos", "cos"},   {"tan", "tan"},    {"max", "max"},
-        {"min", "min"},   {"bmod", " mod "}, {"mod", " mod "}, {"alpha", "α"},    {"beta", "β"},
-        {"gamma", "γ"},   {"delta", "δ"},    {"epsilon", "ε"}, {"varepsilon", "ε"}, {"zeta", "ζ"},
-        {"eta", "η"},     {"theta", "θ"},    {"iota", "ι"},    {"kappa", "κ"},    {"lambda", "λ"},
-        {"mu", "μ"},      {"nu", "ν"},       {"xi", "ξ"},      {"pi", "π"},       {"rho", "ρ"},
-        {"sigma", "σ"},   {"tau", "τ"},      {"upsilon", "υ"}, {"phi", "φ"},      {"varphi", "φ"},
-        {"chi", "χ"},     {"psi", "ψ"},      {"omega", "ω"},   {"Gamma", "Γ"},    {"Delta", "Δ"},
-        {"Theta", "Θ"},   {"Lambda", "Λ"},   {"Xi", "Ξ"},      {"Pi", "Π"},       {"Sigma", "Σ"},
-        {"Phi", "Φ"},     {"Psi", "Ψ"},      {"Omega", "Ω"},   {",", " "},        {";", " "},
-        {":", " "},       {"!", ""},         {" ", " "},       {"quad", " "},     {"qquad", "  "},
-        {"{", "{"},       {"}", "}"},        {"%", "%"},       {"#", "#"},        {"&", "&"},
-        {"_", "_"},       {"$", "$"}};
+        {"times", "×"}, {"div", "÷"},      {"cdot", "·"},    {"pm", "±"},         {"mp", "∓"},
+        {"le", "≤"},    {"leq", "≤"},      {"ge", "≥"},      {"geq", "≥"},        {"ne", "≠"},
+        {"neq", "≠"},   {"approx", "≈"},   {"infty", "∞"},   {"ldots", "…"},      {"cdots", "⋯"},
+        {"dots", "…"},  {"sum", "∑"},      {"prod", "∏"},    {"log", "log"},      {"ln", "ln"},
+        {"lg", "lg"},   {"sin", "sin"},    {"cos", "cos"},   {"tan", "tan"},      {"max", "max"},
+        {"min", "min"}, {"bmod", " mod "}, {"mod", " mod "}, {"alpha", "α"},      {"beta", "β"},
+        {"gamma", "γ"}, {"delta", "δ"},    {"epsilon", "ε"}, {"varepsilon", "ε"}, {"zeta", "ζ"},
+        {"eta", "η"},   {"theta", "θ"},    {"iota", "ι"},    {"kappa", "κ"},      {"lambda", "λ"},
+        {"mu", "μ"},    {"nu", "ν"},       {"xi", "ξ"},      {"pi", "π"},         {"rho", "ρ"},
+        {"sigma", "σ"}, {"tau", "τ"},      {"upsilon", "υ"}, {"phi", "φ"},        {"varphi", "φ"},
+        {"chi", "χ"},   {"psi", "ψ"},      {"omega", "ω"},   {"Gamma", "Γ"},      {"Delta", "Δ"},
+        {"Theta", "Θ"}, {"Lambda", "Λ"},   {"Xi", "Ξ"},      {"Pi", "Π"},         {"Sigma", "Σ"},
+        {"Phi", "Φ"},   {"Psi", "Ψ"},      {"Omega", "Ω"},   {",", " "},          {";", " "},
+        {":", " "},     {"!", ""},         {" ", " "},       {"quad", " "},       {"qquad", "  "},
+        {"{", "{"},     {"}", "}"},        {"%", "%"},       {"#", "#"},          {"&", "&"},
+        {"_", "_"},     {"$", "$"}};
     return table;
 }
 
@@ -92,9 +92,9 @@ private:
             const int start = int(out.text.size());
             out.text += script.text; // a script within a script is drawn at the same height
             if (!script.text.isEmpty())
-                out.scripts.push_back({c == QLatin1Char('^') ? ScriptRun::Kind::Super
-                                                             : ScriptRun::Kind::Sub,
-                                       start, int(script.text.size())});
+                out.scripts.push_back(
+                    {c == QLatin1Char('^') ? ScriptRun::Kind::Super : ScriptRun::Kind::Sub, start,
+                     int(script.text.size())});
             return true;
         }
         if (c == QLatin1Char('\\'))

@@ -50,15 +50,14 @@ private slots:
         QStringList skipped;
         for (const SkippedLine& s : read.parsed.skipped)
             skipped << s.text;
-        const QStringList expected = {
-            "“五个选项”有 5 个选项；题库的题最多四个选项，没有收入题库。",
-            "“多选”是多选题，不是单选题，没有收入题库。",
-            "简答题（shortanswer）2 道，不是单选题，没有收入题库。",
-            "论述题（essay）1 道，不是单选题，没有收入题库。",
-            "配对题（matching）1 道，不是单选题，没有收入题库。",
-            "数值题（numerical）1 道，不是单选题，没有收入题库。",
-            "完形填空题（cloze）1 道，不是单选题，没有收入题库。",
-            "说明文字（description）1 道，不是单选题，没有收入题库。"};
+        const QStringList expected = {"“五个选项”有 5 个选项；题库的题最多四个选项，没有收入题库。",
+                                      "“多选”是多选题，不是单选题，没有收入题库。",
+                                      "简答题（shortanswer）2 道，不是单选题，没有收入题库。",
+                                      "论述题（essay）1 道，不是单选题，没有收入题库。",
+                                      "配对题（matching）1 道，不是单选题，没有收入题库。",
+                                      "数值题（numerical）1 道，不是单选题，没有收入题库。",
+                                      "完形填空题（cloze）1 道，不是单选题，没有收入题库。",
+                                      "说明文字（description）1 道，不是单选题，没有收入题库。"};
         QCOMPARE(skipped, expected);
     }
 
@@ -81,17 +80,19 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::addColumn<int>("line");
 
-        QTest::newRow("a DTD") << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY a \"aaaa\">]>\n"
-                                  "<quiz>&a;</quiz>"
-                               << "DTD" << 2;
+        QTest::newRow("a DTD")
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [<!ENTITY a \"aaaa\">]>\n"
+               "<quiz>&a;</quiz>"
+            << "DTD" << 2;
         QTest::newRow("an entity it does not declare") << "<quiz>\n<question>&a;</question></quiz>"
                                                        << "XML" << 2;
         QTest::newRow("nested too deep")
             << "<quiz>" + QString("<a>").repeated(100) + QString("</a>").repeated(100) + "</quiz>"
             << "太深" << 1;
-        QTest::newRow("cut short") << "<quiz>\n<question type=\"multichoice\">\n<name>" << "不完整"
-                                   << 3;
-        QTest::newRow("another root") << "<html><quiz/></html>" << "<quiz>" << 1;
+        QTest::newRow("cut short") << "<quiz>\n<question type=\"multichoice\">\n<name>"
+                                   << "不完整" << 3;
+        QTest::newRow("another root") << "<html><quiz/></html>"
+                                      << "<quiz>" << 1;
     }
 
     void refused() {

@@ -34,7 +34,7 @@ private slots:
     void csvCells_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("separator");
-        QTest::addColumn<QStringList>("rows");   // cells joined by "|"
+        QTest::addColumn<QStringList>("rows");  // cells joined by "|"
         QTest::addColumn<QList<int>>("starts"); // the line of each row
         QTest::addColumn<int>("unclosed");
 
@@ -92,8 +92,12 @@ private slots:
                            "一？|1|2|3|4|Ｄ"}
             << QStringList{"一？|1|2|3|4|D|2"} << QList<int>{};
         QTest::newRow("a title above, blank rows, other types left out")
-            << QStringList{"2026 年模拟题|||||", "题型|题目|A|B|C|D|答案", "|||||||",
-                           "单选题|一？|1|2|3|4|A", "判断题|对吗？||||||B", "多选|二？|1|2|3|4|AB",
+            << QStringList{"2026 年模拟题|||||",
+                           "题型|题目|A|B|C|D|答案",
+                           "|||||||",
+                           "单选题|一？|1|2|3|4|A",
+                           "判断题|对吗？||||||B",
+                           "多选|二？|1|2|3|4|AB",
                            "单项选择题|三？|1|2|3|4|C"}
             << QStringList{"一？|1|2|3|4|A|4", "三？|1|2|3|4|C|7"} << QList<int>{1, 5, 6};
         QTest::newRow("a missing option D is kept for the checks")
@@ -148,12 +152,13 @@ private slots:
         QCOMPARE(questions[0].stem[1].kind, StemBlock::Kind::Code);
         QCOMPARE(questions[0].stem[1].lines,
                  QStringList({"int main() {", "    cout << 1 + 2;", "}"}));
-        QCOMPARE(questions[0].stem[1].sourceLines, std::vector<int>({3, 4, 5}));
+        QCOMPARE(questions[0].stem[1].sourceLines, std::vector<int>({2, 2, 2}));
         QCOMPARE(questions[0].answer, QStringLiteral("C"));
-        QCOMPARE(questions[1].line, 7);
+        QCOMPARE(questions[1].line, 4); // the sheet's row, not the file's line
         QCOMPARE(questions[1].options, QStringList({"8", "10", "12", "“14”"}));
         QCOMPARE(int(read.parsed.skipped.size()), 1);
-        QCOMPARE(read.parsed.skipped.front().line, 6);
+        QCOMPARE(read.parsed.skipped.front().line, 3);
+        QCOMPARE(int(read.parsed.places), int(PlaceKind::Row));
         QVERIFY(read.parsed.skipped.front().text.contains(QStringLiteral("判断题")));
     }
 };

@@ -16,9 +16,12 @@ private slots:
         QTest::addColumn<QString>("readable"); // runs shown as Unicode scripts
         QTest::addColumn<QStringList>("unread");
 
-        QTest::newRow("power in \\( \\)") << "\\(2^{10}\\) 等于" << "2¹⁰ 等于" << QStringList();
-        QTest::newRow("sum in $$ $$") << "$$\\sum_{i=1}^{100} i$$" << "∑ᵢ₌₁¹⁰⁰ i" << QStringList();
-        QTest::newRow("a script without braces") << "\\[x^2 + a_n\\]" << "x² + aₙ" << QStringList();
+        QTest::newRow("power in \\( \\)") << "\\(2^{10}\\) 等于"
+                                          << "2¹⁰ 等于" << QStringList();
+        QTest::newRow("sum in $$ $$") << "$$\\sum_{i=1}^{100} i$$"
+                                      << "∑ᵢ₌₁¹⁰⁰ i" << QStringList();
+        QTest::newRow("a script without braces") << "\\[x^2 + a_n\\]"
+                                                 << "x² + aₙ" << QStringList();
         QTest::newRow("fractions and roots")
             << "\\(\\frac{1}{2} + \\frac{a+b}{c} - \\sqrt{x+1} \\cdot \\sqrt 2\\)"
             << "1/2 + (a+b)/c - √(x+1) · √2" << QStringList();
@@ -26,18 +29,21 @@ private slots:
             << "\\(a \\times b \\div c \\pm 1 \\le 2 \\ge 3 \\ne 4 \\approx \\infty\\)"
             << "a × b ÷ c ± 1 ≤ 2 ≥ 3 ≠ 4 ≈ ∞" << QStringList();
         QTest::newRow("dots, log, Greek, fences, text")
-            << "\\(1, 2, \\ldots, n \\cdots \\log_2 n \\alpha\\Omega \\left( \\text{个 数} \\right)\\)"
+            << "\\(1, 2, \\ldots, n \\cdots \\log_2 n \\alpha\\Omega \\left( \\text{个 数} "
+               "\\right)\\)"
             << "1, 2, …, n ⋯ log₂ n αΩ (个 数)" << QStringList();
-        QTest::newRow("product and \\{ \\}") << "\\(\\prod_{k} \\{1\\}\\)" << "∏ₖ {1}"
-                                              << QStringList();
+        QTest::newRow("product and \\{ \\}") << "\\(\\prod_{k} \\{1\\}\\)"
+                                             << "∏ₖ {1}" << QStringList();
         QTest::newRow("a command it does not know stays as written")
-            << "求 \\(\\int_0^1 x\\,dx\\) 与 \\(x^2\\)" << "求 \\(\\int_0^1 x\\,dx\\) 与 x²"
-            << QStringList{"\\(\\int_0^1 x\\,dx\\)"};
+            << "求 \\(\\int_0^1 x\\,dx\\) 与 \\(x^2\\)"
+            << "求 \\(\\int_0^1 x\\,dx\\) 与 x²" << QStringList{"\\(\\int_0^1 x\\,dx\\)"};
         QTest::newRow("an unclosed brace stays as written")
-            << "\\(2^{10\\)" << "\\(2^{10\\)" << QStringList{"\\(2^{10\\)"};
-        QTest::newRow("an opening without its close is text") << "价格 $$5" << "价格 $$5"
-                                                               << QStringList();
-        QTest::newRow("no TeX") << "a < b" << "a < b" << QStringList();
+            << "\\(2^{10\\)"
+            << "\\(2^{10\\)" << QStringList{"\\(2^{10\\)"};
+        QTest::newRow("an opening without its close is text") << "价格 $$5"
+                                                              << "价格 $$5" << QStringList();
+        QTest::newRow("no TeX") << "a < b"
+                                << "a < b" << QStringList();
     }
 
     void texAsText() {

@@ -25,14 +25,45 @@ QJsonArray optionsJson(const authoring::SourceQuestion& q) {
     return options;
 }
 
-QByteArray questionsJson(const std::vector<authoring::SourceQuestion>& questions) {
+// What the numbers of "line" count: "line", "paragraph" or "row".
+QString placeName(authoring::PlaceKind places) {
+    switch (places) {
+    case authoring::PlaceKind::Paragraph:
+        return QStringLiteral("paragraph");
+    case authoring::PlaceKind::Row:
+        return QStringLiteral("row");
+    case authoring::PlaceKind::Line:
+        break;
+    }
+    return QStringLiteral("line");
+}
+
+// "第 3 行" of a text file, "第 3 段" of a document, "表格第 3 行" of a sheet.
+QString placeText(authoring::PlaceKind places, int number) {
+    switch (places) {
+    case authoring::PlaceKind::Paragraph:
+        return QStringLiteral("第 %1 段").arg(number);
+    case authoring::PlaceKind::Row:
+        return QStringLiteral("表格第 %1 行").arg(number);
+    case authoring::PlaceKind::Line:
+        break;
+    }
+    return QStringLiteral("第 %1 行").arg(number);
+}
+
+QByteArray questionsJson(const authoring::ParsedSource& parsed) {
     std::vector<OrderedObject> array;
-    for (const authoring::SourceQuestion& q : questions)
-        array.push_back({{QStringLiteral("number"), q.number},
-                         {QStringLiteral("line"), q.line},
-                         {QStringLiteral("stem"), authoring::readableStem(q)},
-                         {QStringLiteral("options"), optionsJson(q)},
-                         {QStringLiteral("answer"), q.answer}});
+    for (const authoring::SourceQuestion& q : parsed.questions) {
+        OrderedObject object = {{QStringLiteral("number"), q.number},
+                                {QStringLiteral("line"), q.line},
+                                {QStringLiteral("place"), placeName(parsed.places)},
+                                {QStringLiteral("stem"), authoring::readableStem(q)},
+                                {QStringLiteral("options"), optionsJson(q)},
+                                {QStringLiteral("answer"), q.answer}};
+        if (!q.picture.isEmpty())
+            object.push_back({QStringLiteral("picture"), q.picture});
+        array.push_back(object);
+    }
     return toJson(array);
 }
 
@@ -50,7 +81,8 @@ void printListing(const authoring::ReadSource& read) {
     };
     for (const authoring::SourceQuestion& q : parsed.questions) {
         printSkippedBefore(q.line);
-        printOut(QStringLiteral("第 %1 题（第 %2 行）").arg(q.number).arg(q.line));
+        printOut(
+            QStringLiteral("第 %1 题（%2）").arg(q.number).arg(placeText(parsed.places, q.line)));
         const QStringList stem = authoring::readableStem(q).split(QLatin1Char('\n'));
         for (int i = 0; i < stem.size(); ++i)
             printOut((i == 0 ? QStringLiteral("  题干：") : QStringLiteral("        ")) +
@@ -58,6 +90,11 @@ void printListing(const authoring::ReadSource& read) {
         for (int i = 0; i < q.options.size(); ++i)
             printOut(QStringLiteral("  %1. %2")
                          .arg(authoring::optionLetter(i), authoring::readableOption(q, i)));
+        if (!q.picture.isEmpty())
+            printOut(QStringLiteral("  图片：%1%2")
+                         .arg(q.picture, q.pictureData.isEmpty()
+                                             ? QStringLiteral("（题目文件旁边的文件）")
+                                             : QStringLiteral("（题目文件里带的）")));
         printOut(QStringLiteral("  答案：%1")
                      .arg(q.answer.isEmpty() ? QStringLiteral("（没有）") : q.answer));
         printOut(QString());
@@ -73,7 +110,7 @@ int runParse(const ParsedArguments& args) {
     authoring::ReadSource read = authoring::readSourceFile(source, formatOption(args));
     const bool json = args.has(QStringLiteral("--json"));
     if (json) {
-        writeOut(questionsJson(read.parsed.questions));
+        writeOut(questionsJson(read.parsed));
         for (const authoring::SkippedLine& skipped : read.parsed.skipped)
             printErr(QStringLiteral("跳过") + skippedText(skipped));
     } else {
@@ -107,17 +144,19 @@ Command parseCommand() {
     c.syntax.minPositional = c.syntax.maxPositional = 1;
     c.usage = QStringLiteral("chengxiu-bank parse SOURCE [--format %1] [--json]")
                   .arg(authoring::readerNames().join(QLatin1Char('|')));
-    c.help =
-        QStringLiteral("读题目文件 SOURCE，不画图，列出工具读懂的内容：每道题的题号、在文件里\n"
-                       "开始的行、题干（下标和上标尽量写成 Unicode 字符，如 log₂1024、2¹⁰；\n"
-                       "没有对应字符时写成 _(…) 或 ^(…)）、四个选项和答案，以及跳过的行。\n"
-                       "发现的问题各占一行写到标准错误，退出码为 1。\n"
-                       "\n"
-                       "  --json    以 JSON 数组输出，每题一个对象，键为 number、line、stem\n"
-                       "            （各行以 \\n 连接）、options（四个字符串）、answer；\n"
-                       "            跳过的行这时写到标准错误。\n"
-                       "\n") +
-        sourceFormatHelp();
+    c.help = QStringLiteral(
+                 "读题目文件 SOURCE，不画图，列出工具读懂的内容：每道题的题号、在文件里\n"
+                 "开始的行、题干（下标和上标尽量写成 Unicode 字符，如 log₂1024、2¹⁰；\n"
+                 "没有对应字符时写成 _(…) 或 ^(…)）、四个选项和答案，以及跳过的行。\n"
+                 "发现的问题各占一行写到标准错误，退出码为 1。\n"
+                 "\n"
+                 "  --json    以 JSON 数组输出，每题一个对象，键为 number、line（题目在文件\n"
+                 "            里开始的地方）、place（line 的单位：文本文件的行 line、文档的段\n"
+                 "            paragraph、表格的行 row）、stem（各行以 \\n 连接）、options（选项\n"
+                 "            字符串）、answer，有图片的题还有 picture（图片的文件名，或文件里\n"
+                 "            带的图片的名字）；跳过的行这时写到标准错误。\n"
+                 "\n") +
+             sourceFormatHelp();
     c.run = runParse;
     return c;
 }

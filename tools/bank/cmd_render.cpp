@@ -36,7 +36,9 @@ int runRender(const ParsedArguments& args) {
 
 QString sourceFormatHelp() {
     return QStringLiteral(
-        "题目文件：UTF-8（可带 BOM），LF 或 CRLF 换行，三种格式之一：\n"
+        "题目文件：编码为 UTF-8（可带 BOM）、GBK（GB18030，记事本和 Excel 在中文 Windows\n"
+        "上的“ANSI”）或 UTF-16（带 BOM，Excel 的“Unicode 文本”），LF、CRLF 或 CR 换行，\n"
+        "下列格式之一：\n"
         "  chengxiu  澄岫格式：\"### B\" 一行（正确答案）开始一道题，接着是题干，\n"
         "            ~~~ 与 ~~~ 之间的程序代码，可选的 \"图片：图.png\"（PNG、JPEG、\n"
         "            BMP 或 GIF 图片，相对于题目文件所在的文件夹），\n"
@@ -46,6 +48,17 @@ QString sourceFormatHelp() {
         "  gift      Moodle 的 GIFT 格式，只收单选题：\n"
         "            ::标题:: 题干 {=正确选项 ~错误选项 ~错误选项 ~错误选项}\n"
         "            题与题之间空一行；// 开始的行是注释；# 后的反馈不用。\n"
+        "  csv       Excel 或 WPS 表格另存的 CSV（“CSV UTF-8”或“CSV”）或“Unicode 文本”，\n"
+        "            逗号、分号或制表符分隔：表头一行写“题目”（或“题干”“试题内容”）、\n"
+        "            “选项A”…“选项D”（或“A”…“D”）、“答案”（或“正确答案”“参考答案”），\n"
+        "            可选“题型”：不是单选题的行跳过；“解析”“分值”等列不用。\n"
+        "            格子里的换行保留（程序代码）。\n"
+        "  moodle-xml  Moodle 导出的“Moodle XML 格式”文件（<quiz>）：收单选的\n"
+        "            multichoice（两到四个选项）和 truefalse（正确／错误）；多选、超过\n"
+        "            四个选项和其他题型跳过并说明；题干里的图片取自文件本身。\n"
+        "  GIFT 和 Moodle XML 里的 TeX 公式 \\( \\)、\\[ \\]、$$ $$ 画成上标、下标、分数\n"
+        "  a/b、根号等；GIFT 题干里的 @@PLUGINFILE@@ 图片要放在题目文件旁边。\n"
+        "  老格式的 .doc、.wps、.xls、.et 文件不读，工具会说明怎样另存。\n"
         "  题干里 ``` 与 ``` 之间（GIFT 的 [html] 题干里 <pre> 之中）是程序代码；\n"
         "  Moodle 导出的 HTML 变成文字，<sub> 和 <sup> 画成下标和上标。\n"
         "  不给 --format 时按内容识别格式。\n");
