@@ -56,6 +56,7 @@ void leaveOutMissingExportPictures(ParsedSource& parsed, const QString& baseDir)
         return;
     }
     parsed.questions = std::move(kept);
+    parsed.leftOutQuestions += int(leftOut.size());
     renumber(parsed.problems, numbers);
     renumber(parsed.warnings, numbers);
     parsed.warnings.insert(parsed.warnings.end(), leftOut.begin(), leftOut.end());

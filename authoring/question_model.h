@@ -83,6 +83,8 @@ struct ParsedSource {
     std::vector<SkippedLine> skipped;
     // Told to the teacher; the question is kept and drawn (TeX drawn as written).
     std::vector<SourceProblem> warnings;
+    // Questions read, then left out with a warning (export_pictures.h).
+    int leftOutQuestions = 0;
 };
 
 // Adds `text` as a text line to the stem, starting a new text block after code.

@@ -18,6 +18,7 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
         out.warnings << describeSkipped(skipped);
     out.warnings << read.warnings;
     out.skipped = read.parsed.skipped;
+    out.leftOutQuestions = read.parsed.leftOutQuestions;
     if (!out.format)
         return out;
 

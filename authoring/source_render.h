@@ -24,6 +24,7 @@ struct RenderedSource {
     std::vector<SourceProblem> problems;
     QStringList warnings;
     std::vector<SkippedLine> skipped; // lines of the source left out, in order
+    int leftOutQuestions = 0;         // questions read, then left out with a warning
 
     bool ok() const { return problems.empty(); }
 };

@@ -22,7 +22,6 @@ namespace fuzzing {
     std::abort();
 }
 
-
 inline QByteArray stored(const QByteArray& input) {
     if (input.isEmpty())
         return input;

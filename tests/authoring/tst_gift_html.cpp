@@ -5,6 +5,7 @@
 #include "authoring/gift_html.h"
 #include "authoring/gift_parser.h"
 #include "authoring/readable_text.h"
+#include "authoring/source_reading.h"
 #include "authoring/source_text.h"
 
 #include <QtTest>
@@ -176,6 +177,46 @@ private slots:
                    "::a::[html]哪个？\n{\n=<img src\\=\"@@PLUGINFILE@@/x.png\">\n~2 ~3 ~4}\n")
             << "1:2:题目里有图片 x.png，GIFT 文件不带图片；"
                "请把图片另存为文件，改用澄岫格式的 \"图片：文件名\" 一行。";
+    }
+
+    // A stem's exported picture is the file beside the GIFT file; without it only
+    // that question is left out, with a warning that names it and the cure.
+    void exportedPictureBesideTheFile_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("present") << true;
+        QTest::newRow("absent") << false;
+    }
+
+    void exportedPictureBesideTheFile() {
+        QFETCH(bool, present);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (present) {
+            QFile picture(dir.filePath(QStringLiteral("tree 1.png")));
+            QVERIFY(picture.open(QIODevice::WriteOnly));
+        }
+        QFile source(dir.filePath(QStringLiteral("moodle.txt")));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("::a::[html]<p>一？</p>{=1 ~2 ~3 ~4}\n\n"
+                     "::b::[html]<p>看图</p>\n<img src\\=\"@@PLUGINFILE@@/tree%201.png\">"
+                     "{=1 ~2 ~3 ~4}\n\n"
+                     "::c::[html]<p>三？</p>{~1 =2 ~3 ~4}\n");
+        source.close();
+        const ReadSource read = readSourceFile(source.fileName(), std::nullopt);
+        QVERIFY(read.parsed.problems.empty());
+        QCOMPARE(int(read.parsed.questions.size()), present ? 3 : 2);
+        QCOMPARE(read.parsed.questions.back().number, int(read.parsed.questions.size()));
+        QCOMPARE(read.parsed.questions.back().answer, QStringLiteral("B"));
+        QCOMPARE(read.parsed.leftOutQuestions, present ? 0 : 1);
+        if (present) {
+            QCOMPARE(read.parsed.questions[1].picture, QStringLiteral("tree 1.png"));
+            QCOMPARE(read.parsed.questions[1].pictureLine, 3);
+            return;
+        }
+        QCOMPARE(read.warnings.size(), 1);
+        for (const char* word : {"第 2 题“看图”", "tree 1.png", "旁边", "Moodle XML"})
+            QVERIFY2(read.warnings.front().contains(QString::fromUtf8(word)),
+                     qPrintable(read.warnings.front()));
     }
 
     void pictureOfMoodleIsAProblem() {

@@ -43,11 +43,14 @@ int runBuild(const ParsedArguments& args) {
     request.password = password.password;
     // A question source is drawn into a temporary folder first.
     QTemporaryDir rendered;
+    QString leftOut;
     if (QFileInfo(request.sourceDir).isFile()) {
         if (!rendered.isValid())
             throw ToolError(QStringLiteral("无法建立临时文件夹。"));
-        writeRenderedFolder(renderReporting(request.sourceDir, formatOption(args)),
-                            rendered.filePath(QStringLiteral("questions")));
+        const authoring::RenderedSource source =
+            renderReporting(request.sourceDir, formatOption(args));
+        leftOut = leftOutReport(source);
+        writeRenderedFolder(source, rendered.filePath(QStringLiteral("questions")));
         request.sourceDir = rendered.filePath(QStringLiteral("questions"));
     } else if (args.hasValue(QStringLiteral("--format"))) {
         throw UsageError(QStringLiteral("--format 只用于题目文件，不用于文件夹。"));
@@ -57,6 +60,8 @@ int runBuild(const ParsedArguments& args) {
         printErr(warning);
     for (const QString& line : builtReport(request, result))
         printOut(line);
+    if (!leftOut.isEmpty())
+        printOut(leftOut);
     return ExitOk;
 }
 

@@ -104,6 +104,8 @@ int makeBankBeside(const QString& sourcePath) {
     staging.moveIntoPlace();
     for (const QString& line : madeReport(folder, built, pages))
         printOut(line);
+    if (const QString leftOut = leftOutReport(rendered); !leftOut.isEmpty())
+        printOut(leftOut);
     // A bank the program cannot start an exam on is not ready for use.
     return built.questions < questionbank::kExamSize ? ExitProblem : ExitOk;
 }

@@ -53,6 +53,16 @@ authoring::RenderedSource renderReporting(const QString& sourcePath,
     return rendered;
 }
 
+QString leftOutReport(const authoring::RenderedSource& rendered) {
+    if (rendered.leftOutQuestions == 0)
+        return QString();
+    const int drawn = int(rendered.questions.size());
+    return QStringLiteral("题目文件里的 %1 道题收入了 %2 道；没有收入的 %3 道见上面的说明。")
+        .arg(drawn + rendered.leftOutQuestions)
+        .arg(drawn)
+        .arg(rendered.leftOutQuestions);
+}
+
 void requireNewOrEmptyFolder(const QString& dir) {
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir())

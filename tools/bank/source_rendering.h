@@ -17,6 +17,10 @@ std::optional<authoring::SourceFormat> formatOption(const ParsedArguments& args)
 authoring::RenderedSource renderReporting(const QString& sourcePath,
                                           std::optional<authoring::SourceFormat> format);
 
+// When questions of the source were left out: the last line of a build, how
+// many of how many became the bank; empty otherwise.
+QString leftOutReport(const authoring::RenderedSource& rendered);
+
 // Throws ToolError unless `dir` is missing or an empty folder.
 void requireNewOrEmptyFolder(const QString& dir);
 
