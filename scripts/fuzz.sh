@@ -85,7 +85,7 @@ main() {
   done
 
   # Sheets and Moodle XML exports: the test files, first byte 0 (stored as they are).
-  for source in "$root"/tests/authoring/files/*.csv "$root"/tests/authoring/files/*.txt; do
+  for source in "$root"/tests/authoring/files/sheet-*; do
     [ -f "$source" ] || continue
     { printf '\000'; cat "$source"; } >"$corpus/seeds/sheet/$(basename "$source")"
   done
