@@ -29,6 +29,8 @@ const QHash<QString, QString>& symbols() {
     return table;
 }
 
+constexpr int kDeepest = 20;
+
 // Reads one piece of TeX math; fails on anything it does not know.
 class MathReader {
 public:
@@ -53,18 +55,12 @@ public:
 private:
     // Until the end, or a '}' when `inGroup`.
     bool expression(MathLine& out, bool inGroup) {
-        if (++depth_ > 20)
-            return false;
         while (at_ < tex_.size()) {
-            const QChar c = tex_.at(at_);
-            if (c == QLatin1Char('}')) {
-                --depth_;
+            if (tex_.at(at_) == QLatin1Char('}'))
                 return inGroup;
-            }
             if (!atom(out))
                 return false;
         }
-        --depth_;
         return !inGroup;
     }
 
@@ -79,7 +75,7 @@ private:
         }
         if (c == QLatin1Char('{')) {
             MathLine group;
-            if (!argument(group))
+            if (!argument(group)) // a group is read as an argument is
                 return false;
             append(out, group);
             return true;
@@ -107,8 +103,18 @@ private:
         return true;
     }
 
-    // A group in braces, or else the one atom that follows.
+    // A group in braces, or else the one atom that follows. Every nesting passes
+    // here: a formula nested deeper than papers write is left as written.
     bool argument(MathLine& out) {
+        if (depth_ >= kDeepest)
+            return false;
+        ++depth_;
+        const bool read = nestedArgument(out);
+        --depth_;
+        return read;
+    }
+
+    bool nestedArgument(MathLine& out) {
         while (at_ < tex_.size() && tex_.at(at_).isSpace())
             ++at_;
         if (at_ >= tex_.size())

@@ -44,6 +44,12 @@ private slots:
                                                               << "价格 $$5" << QStringList();
         QTest::newRow("no TeX") << "a < b"
                                 << "a < b" << QStringList();
+        const QString deep = "\\(x" + QString("^").repeated(50000) + "2\\)";
+        QTest::newRow("scripts nested past any paper stay as written")
+            << deep << deep << QStringList{deep};
+        const QString roots = "\\(" + QString("\\sqrt{").repeated(5000) + "\\)";
+        QTest::newRow("roots nested past any paper stay as written")
+            << roots << roots << QStringList{roots};
     }
 
     void texAsText() {
