@@ -161,6 +161,40 @@ private slots:
         QCOMPARE(questionText(array.at(0)), question);
     }
 
+    // Each question says what its place counts and names its picture, in JSON and in the listing.
+    void placesAndPictures_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QStringList>("pictures"); // of each question; empty: none
+        QTest::addColumn<QString>("listed");       // a line of the plain listing
+        QTest::newRow("a sheet") << "sheet-gbk.csv"
+                                 << "row" << QStringList{"", ""} << "第 2 题（表格第 4 行）";
+        QTest::newRow("a Moodle XML export") << "moodle-export.xml"
+                                             << "line" << QStringList{"tree.png", "", "", ""}
+                                             << "  图片：tree.png（题目文件里带的）";
+    }
+
+    void placesAndPictures() {
+        QFETCH(QString, file);
+        QFETCH(QString, place);
+        QFETCH(QStringList, pictures);
+        QFETCH(QString, listed);
+        const QString path = QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/authoring/files/") + file;
+        const ToolRun json = runTool({QStringLiteral("parse"), path, QStringLiteral("--json")});
+        QCOMPARE(json.exitCode, 0);
+        const QJsonArray array = jsonArray(json.out);
+        QStringList found;
+        for (const QJsonValue& value : array) {
+            QCOMPARE(value.toObject().value(QStringLiteral("place")).toString(), place);
+            found << value.toObject().value(QStringLiteral("picture")).toString();
+        }
+        QCOMPARE(found, pictures);
+        const ToolRun plain = runTool({QStringLiteral("parse"), path});
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(plain.out).split(QLatin1Char('\n')).contains(listed),
+                 plain.out.constData());
+    }
+
     // What was understood is shown; the problems go to stderr with exit code 1.
     void problemsAfterWhatWasUnderstood() {
         const QString source =
