@@ -2,6 +2,8 @@
 
 #include "format_detection.h"
 
+#include <QFileInfo>
+
 namespace authoring {
 
 namespace {
@@ -11,23 +13,40 @@ QString saveAsText() {
                           "再把存下的 .txt 文件交给本工具。");
 }
 
+// An old Word or WPS document, named by its file's ending where that tells which.
+QString oldDocument(const QString& ending) {
+    const QString which = ending == QLatin1String("wps") ? QStringLiteral("WPS 文字文档（.wps）")
+                          : ending == QLatin1String("doc")
+                              ? QStringLiteral("Word 文档（.doc）")
+                              : QStringLiteral("Word 或 WPS 文档（.doc/.wps）");
+    return QStringLiteral("这是老格式的 %1，本工具不读：请在 Word 或 WPS 里打开，用“另存为”选"
+                          "“Word 文档（*.docx）”，再把存下的文件交给本工具。")
+        .arg(which);
+}
+
+QString oldWorkbook(const QString& ending) {
+    const QString which = ending == QLatin1String("et") ? QStringLiteral("WPS 表格（.et）")
+                          : ending == QLatin1String("xls")
+                              ? QStringLiteral("Excel 表格（.xls）")
+                              : QStringLiteral("Excel 或 WPS 表格（.xls/.et）");
+    return QStringLiteral("这是老格式的 %1，本工具不读：请在 Excel 或 WPS 里打开，用“另存为”选"
+                          "“CSV UTF-8（逗号分隔）（*.csv）”，再把存下的 .csv 文件交给本工具。")
+        .arg(which);
+}
+
 } // namespace
 
-std::optional<QString> notAQuestionFile(const QByteArray& bytes) {
+std::optional<QString> notAQuestionFile(const QByteArray& bytes, const QString& fileName) {
+    const QString ending = QFileInfo(fileName).suffix().toLower();
     switch (fileKind(bytes)) {
     case FileKind::Text:
         return std::nullopt;
     case FileKind::Empty:
         return QStringLiteral("题目文件是空的：请把题目写进去，保存后再试。");
     case FileKind::WordDocument:
-        return QStringLiteral(
-            "这是老格式的 Word 或 WPS 文档（.doc/.wps），本工具不读：请在 Word "
-            "或 WPS 里打开，用“另存为”选“Word 文档（*.docx）”，再把存下的文件交给本工具。");
+        return oldDocument(ending);
     case FileKind::Workbook:
-        return QStringLiteral(
-            "这是老格式的 Excel 或 WPS 表格（.xls/.et），本工具不读：请在 Excel "
-            "或 WPS 里打开，用“另存为”选“CSV UTF-8（逗号分隔）（*.csv）”，再把存下的"
-            ".csv 文件交给本工具。");
+        return oldWorkbook(ending);
     case FileKind::OfficeDocument:
         return QStringLiteral("这是 Office 或 WPS 文件，不是纯文本的题目文件。") + saveAsText();
     case FileKind::WordPackage:

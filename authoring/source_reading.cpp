@@ -23,9 +23,9 @@ QString namesToChooseFrom() {
 } // namespace
 
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format,
-                      const QString& baseDir) {
+                      const QString& baseDir, const QString& fileName) {
     ReadSource out;
-    const SourceText text = decodeSource(bytes);
+    const SourceText text = decodeSource(bytes, fileName);
     out.format = format;
     if (!text.readable) {
         out.parsed.problems = text.problems;
@@ -65,7 +65,7 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
         out.parsed.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return readSource(file.readAll(), format, QFileInfo(path).absolutePath());
+    return readSource(file.readAll(), format, QFileInfo(path).absolutePath(), path);
 }
 
 } // namespace authoring

@@ -26,8 +26,9 @@ struct ReadSource {
 // and checks each question.
 // A question whose exported picture is not in `baseDir` is left out
 // (export_pictures.h); `baseDir` empty: no folder is known, none is.
+// `fileName`, when known, names an old Office file's kind.
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format,
-                      const QString& baseDir = QString());
+                      const QString& baseDir = QString(), const QString& fileName = QString());
 // The same for the file at `path`; a file that cannot be read is a problem.
 ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format);
 

@@ -8,9 +8,10 @@
 namespace authoring {
 
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
-                            std::optional<SourceFormat> format, const RenderProgress& progress) {
+                            std::optional<SourceFormat> format, const RenderProgress& progress,
+                            const QString& fileName) {
     RenderedSource out;
-    ReadSource read = readSource(bytes, format, baseDir);
+    ReadSource read = readSource(bytes, format, baseDir, fileName);
     out.format = read.format;
     out.formatRecognised = read.formatRecognised;
     out.problems = std::move(read.parsed.problems);
@@ -40,7 +41,7 @@ RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat>
         out.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return renderSource(file.readAll(), QFileInfo(path).absolutePath(), format, progress);
+    return renderSource(file.readAll(), QFileInfo(path).absolutePath(), format, progress, path);
 }
 
 } // namespace authoring

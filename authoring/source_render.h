@@ -35,9 +35,10 @@ struct RenderedSource {
 RenderedSource renderSourceFile(const QString& path, std::optional<SourceFormat> format,
                                 const RenderProgress& progress = {});
 
-// The same for source bytes, with pictures named relative to `baseDir`.
+// The same for source bytes, with pictures named relative to `baseDir`;
+// `fileName`, when known, names an old Office file's kind.
 RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
-                            std::optional<SourceFormat> format,
-                            const RenderProgress& progress = {});
+                            std::optional<SourceFormat> format, const RenderProgress& progress = {},
+                            const QString& fileName = QString());
 
 } // namespace authoring

@@ -17,8 +17,8 @@ SourceText unreadable(const QString& why) {
 
 } // namespace
 
-SourceText decodeSource(const QByteArray& bytes) {
-    if (const std::optional<QString> kind = notAQuestionFile(bytes))
+SourceText decodeSource(const QByteArray& bytes, const QString& fileName) {
+    if (const std::optional<QString> kind = notAQuestionFile(bytes, fileName))
         return unreadable(*kind);
     const std::optional<rtl::DetectedText> decoded = rtl::decodeDetected(bytes);
     if (!decoded || decoded->text.contains(QChar(0)))

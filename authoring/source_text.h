@@ -20,6 +20,7 @@ struct SourceText {
     bool readable = true;
 };
 
-SourceText decodeSource(const QByteArray& bytes);
+// `fileName` (when known) names an old Office file's kind (not_a_question_file.h).
+SourceText decodeSource(const QByteArray& bytes, const QString& fileName = QString());
 
 } // namespace authoring

@@ -143,6 +143,34 @@ private slots:
         QVERIFY(rendered.questions.empty());
     }
 
+    // The bytes of .doc and .wps (.xls and .et) are alike: the file's ending says which.
+    void oldOfficeFileByItsEnding_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("words");
+        QTest::newRow(".doc") << compoundFile("WordDocument") << "试卷.DOC"
+                              << "Word 文档（.doc）";
+        QTest::newRow(".wps") << compoundFile("WordDocument") << "试卷.wps"
+                              << "WPS 文字文档（.wps）";
+        QTest::newRow(".xls") << compoundFile("Workbook") << "题.xls"
+                              << "Excel 表格（.xls）";
+        QTest::newRow(".et") << compoundFile("Workbook") << "题.et"
+                             << "WPS 表格（.et）";
+        QTest::newRow("another name") << compoundFile("Workbook") << "题.txt"
+                                      << "Excel 或 WPS 表格（.xls/.et）";
+    }
+
+    void oldOfficeFileByItsEnding() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, words);
+        const SourceText text = decodeSource(bytes, name);
+        QCOMPARE(int(text.problems.size()), 1);
+        QVERIFY2(text.problems.front().text.contains(words),
+                 qPrintable(text.problems.front().text));
+        QVERIFY(text.problems.front().text.contains(QStringLiteral("另存为")));
+    }
+
     // Text that starts like a document's mark but is a teacher's question file.
     void questionTextIsNoDocument_data() {
         QTest::addColumn<QString>("text");
