@@ -4,7 +4,6 @@
 #include "tex_math.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -283,10 +282,29 @@ void addSkipped(std::vector<SkippedLine>& skipped, int line, const QString& text
 } // namespace
 
 bool isMoodleXml(const QStringList& lines) {
-    static const QRegularExpression quiz(
-        QStringLiteral("^\\s*(<\\?xml[^>]*\\?>\\s*)?(<!--.*?-->\\s*)*<quiz[\\s>]"),
-        QRegularExpression::DotMatchesEverythingOption);
-    return quiz.match(lines.mid(0, 20).join(QLatin1Char('\n'))).hasMatch();
+    // Past the XML declaration and comments, the first element.
+    const QString head = lines.mid(0, 20).join(QLatin1Char('\n'));
+    int at = 0;
+    for (;;) {
+        while (at < head.size() && head.at(at).isSpace())
+            ++at;
+        const QStringView rest = QStringView(head).mid(at);
+        if (rest.startsWith(QLatin1String("<?"))) {
+            const int end = head.indexOf(QLatin1String("?>"), at + 2);
+            if (end < 0)
+                return false;
+            at = end + 2;
+        } else if (rest.startsWith(QLatin1String("<!--"))) {
+            const int end = head.indexOf(QLatin1String("-->"), at + 4);
+            if (end < 0)
+                return false;
+            at = end + 3;
+        } else {
+            return rest.startsWith(QLatin1String("<quiz")) && rest.size() > 5 &&
+                   (rest.at(5).isSpace() || rest.at(5) == QLatin1Char('>') ||
+                    rest.at(5) == QLatin1Char('/'));
+        }
+    }
 }
 
 ParsedSource parseMoodleXmlSource(const QStringList& lines) {

@@ -106,6 +106,9 @@ private slots:
             << QStringList{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<quiz>", "</quiz>"}
             << "moodle-xml";
         QTest::newRow("other XML") << QStringList{"<?xml version=\"1.0\"?>", "<html>"} << "";
+        QTest::newRow("Moodle XML after a comment")
+            << QStringList{"<?xml version=\"1.0\"?>", "<!-- 导出 -->", "<quiz >"} << "moodle-xml";
+        QTest::newRow("another root of a like name") << QStringList{"<quizzes>"} << "";
     }
 
     void formOfText() {
