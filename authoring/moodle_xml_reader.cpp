@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -268,15 +267,13 @@ template <typename Take> std::optional<XmlRefusal> readQuestions(const QString& 
     return std::nullopt;
 }
 
-// Left-out questions on one line (an export written without line breaks) make one skipped line.
-void addSkipped(std::vector<SkippedLine>& skipped, int line, const QString& text) {
-    for (SkippedLine& s : skipped) {
-        if (s.line == line) {
-            s.text += QStringLiteral("；") + text;
-            return;
-        }
-    }
-    skipped.push_back({line, text});
+// What is left out, by line: questions on one line (an export written without
+// line breaks) make one skipped line.
+using SkippedByLine = std::map<int, QString>;
+
+void addSkipped(SkippedByLine& skipped, int line, const QString& text) {
+    QString& at = skipped[line];
+    at += (at.isEmpty() ? QString() : QStringLiteral("；")) + text;
 }
 
 } // namespace
@@ -310,6 +307,7 @@ bool isMoodleXml(const QStringList& lines) {
 ParsedSource parseMoodleXmlSource(const QStringList& lines) {
     ParsedSource out;
     std::map<QString, std::pair<int, int>> otherTypes; // type: its first line, its count
+    SkippedByLine skipped;
     const std::optional<XmlRefusal> refusal =
         readQuestions(lines.join(QLatin1Char('\n')), [&](const Element& question) {
             const QString type = question.attribute(QStringLiteral("type"));
@@ -322,7 +320,7 @@ ParsedSource parseMoodleXmlSource(const QStringList& lines) {
             }
             const QString why = QuestionReader(question, out).run();
             if (!why.isEmpty())
-                addSkipped(out.skipped, question.line, why + QStringLiteral("，没有收入题库。"));
+                addSkipped(skipped, question.line, why + QStringLiteral("，没有收入题库。"));
         });
     if (refusal) {
         ParsedSource refused;
@@ -330,12 +328,12 @@ ParsedSource parseMoodleXmlSource(const QStringList& lines) {
         return refused;
     }
     for (const auto& [type, place] : otherTypes)
-        addSkipped(out.skipped, place.first,
+        addSkipped(skipped, place.first,
                    QStringLiteral("%1%2 道，不是单选题，没有收入题库。")
                        .arg(typeName(type))
                        .arg(place.second));
-    std::stable_sort(out.skipped.begin(), out.skipped.end(),
-                     [](const SkippedLine& a, const SkippedLine& b) { return a.line < b.line; });
+    for (const auto& [line, text] : skipped)
+        out.skipped.push_back({line, text});
     return out;
 }
 
