@@ -4,7 +4,8 @@
 # shared Access test files when present, a few PNG files), then runs the
 # targets one after the other, one process each:
 #   fuzz_bank        arbitrary bytes opened as a bank      (2/5 of the time)
-#   fuzz_bank_patch  small patches to a valid bank of ours (1/4)
+#   fuzz_bank_patch  small patches to a valid bank of ours, its progress
+#                    plain, indexed as Access's table designer does, or Text (1/4)
 #   fuzz_png         arbitrary bytes given to the PNG decoder (1/10)
 #   fuzz_source      arbitrary bytes read as a question source, in every
 #                    form and encoding (the rest)
@@ -62,6 +63,8 @@ main() {
   [ "$only" = fuzz_source ] || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
+  printf '\002' >"$corpus/seeds/patch/indexed"
+  printf '\003' >"$corpus/seeds/patch/indexed-text"
   if [ -d "$root/../shared/testdata" ]; then
     cp -f "$root"/../shared/testdata/*.mdb "$corpus/seeds/bank/" 2>/dev/null || true
   fi
