@@ -47,7 +47,10 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
         problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
     for (const SourceQuestion& q : out.parsed.questions)
         checkQuestion(q, problems);
-    out.warnings = duplicateWarnings(out.parsed.questions);
+    for (const SourceProblem& note : out.parsed.notes)
+        out.warnings << QStringLiteral("注意：") + describeProblem(note);
+    out.warnings << duplicateWarnings(out.parsed.questions);
+    out.warnings << missingFigureWarnings(out.parsed.questions);
     return out;
 }
 
