@@ -41,8 +41,8 @@ std::optional<BracketAnswer> bracketAnswer(const QString& text, bool judgment) {
     const int open = qMax(text.lastIndexOf(QChar(0xFF08)), text.lastIndexOf(QLatin1Char('(')));
     if (open < 0)
         return std::nullopt;
-    static const QRegularExpression inside(
-        QStringLiteral("\\G[ \\t\\x{3000}\\x{00A0}]*([A-DＡ-Ｄ√✓✔×✗✘])[ \\t\\x{3000}\\x{00A0}]*[)）]"));
+    static const QRegularExpression inside(QStringLiteral(
+        "\\G[ \\t\\x{3000}\\x{00A0}]*([A-DＡ-Ｄ√✓✔×✗✘])[ \\t\\x{3000}\\x{00A0}]*[)）]"));
     const QRegularExpressionMatch m = inside.match(text, open + 1);
     if (!m.hasMatch())
         return std::nullopt;
@@ -75,10 +75,12 @@ void takeBracketAnswers(ParsedSource& parsed) {
                 --i;
             if (i < 0)
                 continue;
-            const std::optional<BracketAnswer> found = bracketAnswer(block->lines.at(i), q.judgment);
+            const std::optional<BracketAnswer> found =
+                bracketAnswer(block->lines.at(i), q.judgment);
             if (found) {
                 block->lines[i] = found->emptied;
-                const int line = size_t(i) < block->sourceLines.size() ? block->sourceLines[i] : q.line;
+                const int line =
+                    size_t(i) < block->sourceLines.size() ? block->sourceLines[i] : q.line;
                 if (q.answer.isEmpty()) {
                     q.answer = found->answer;
                     q.answerLine = line > 0 ? line : q.line;

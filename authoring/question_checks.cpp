@@ -61,7 +61,8 @@ QStringList duplicateWarnings(const std::vector<SourceQuestion>& questions) {
 }
 
 QStringList missingFigureWarnings(const std::vector<SourceQuestion>& questions) {
-    static const QRegularExpression figure(QStringLiteral("如图|下图|上图|见图|如右图|如左图"));
+    static const QRegularExpression figure(
+        QStringLiteral("如[上下左右]?图所示|如[上下左右]?图|[上下]图|见图"));
     QStringList warnings;
     for (const SourceQuestion& q : questions) {
         if (!q.picture.isEmpty())

@@ -14,7 +14,8 @@ void SharedProgram::endPart(bool programPart) {
 }
 
 bool SharedProgram::startsAt(const NumberedLine& numbered, int lastQuestionNumber) const {
-    return inPart_ && numbered.parenthesised && numbered.number != lastQuestionNumber + 1;
+    return inPart_ && numbered.parenthesised &&
+           (numbered.number != lastQuestionNumber + 1 || numbered.rest.isEmpty());
 }
 
 void SharedProgram::start(int lineNo, const NumberedLine& heading) {

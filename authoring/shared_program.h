@@ -20,7 +20,8 @@ public:
     bool inPart() const { return inPart_; }
 
     // Whether the numbered line heads a program: "（1）" in a part with
-    // programs, where it does not continue the count of the questions.
+    // programs, alone on its line or where it does not continue the count of
+    // the questions.
     bool startsAt(const NumberedLine& numbered, int lastQuestionNumber) const;
     void start(int lineNo, const NumberedLine& heading);
     // A line of the program, until its questions start.

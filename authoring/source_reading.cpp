@@ -3,6 +3,9 @@
 #include "format_detection.h"
 #include "question_checks.h"
 #include "source_text.h"
+#include "teacher_picture.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -62,7 +65,17 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
         out.parsed.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return readSource(file.readAll(), format);
+    ReadSource out = readSource(file.readAll(), format);
+    // The pictures its questions name, as drawing will load them.
+    const QDir base = QFileInfo(path).absoluteDir();
+    for (const SourceQuestion& q : out.parsed.questions) {
+        if (q.picture.isEmpty())
+            continue;
+        const TeacherPicture picture = loadTeacherPicture(base.filePath(q.picture), q.picture);
+        if (!picture.problem.isEmpty())
+            out.parsed.problems.push_back({q.number, q.pictureLine, picture.problem});
+    }
+    return out;
 }
 
 } // namespace authoring

@@ -24,7 +24,7 @@ private:
         if (readsPartLine(lineNo, line))
             return;
         std::optional<NumberedLine> numbered = numberedLine(line);
-        if (!numbered && collect_.inQuestion()) {
+        if (!numbered) {
             // "6.8 位二进制数…" after question 5 is question 6.
             numbered = numberRunIntoText(line);
             if (numbered && !continuesCount(*numbered))
