@@ -1,6 +1,5 @@
 #include "aiken_reading.h"
 
-#include "code_punctuation.h"
 #include "paper_answers.h"
 #include "paste_lines.h"
 
@@ -10,10 +9,7 @@ ParsedSource AikenReading::run() {
     for (int i = 0; i < lines_.size(); ++i)
         readLine(i + 1, lines_.at(i));
     collect_.reportOpenCode(QStringLiteral("```"));
-    if (keyNumbers_)
-        collect_.problem(keyNumbers_->first,
-                         QStringLiteral("答案表的这一行是题号（%1），下面却没有一行“答案”。")
-                             .arg(keyNumbers_->second.join(QLatin1Char(' '))));
+    reportLoneNumbersRow();
     ParsedSource out = collect_.take();
     for (SourceQuestion& q : out.questions) {
         const QString letter = q.judgment ? judgmentLetter(q.answer) : QString();
@@ -22,7 +18,6 @@ ParsedSource AikenReading::run() {
     }
     applyAnswerKey(key_, teacherNumbers_, out, sections_);
     finishPaper(out);
-    straightenCode(out);
     reportMissingAnswers(out);
     return out;
 }
@@ -141,12 +136,17 @@ bool AikenReading::startsKeyTable(int lineNo, const QString& line) {
     return true;
 }
 
+// A row of numbers that no row of answers followed.
+void AikenReading::reportLoneNumbersRow() {
+    if (keyNumbers_)
+        collect_.problem(keyNumbers_->first,
+                         QStringLiteral("答案表的这一行是题号（%1），下面却没有一行“答案”。")
+                             .arg(keyNumbers_->second.join(QLatin1Char(' '))));
+}
+
 void AikenReading::readKeyTableRow(int lineNo, const KeyTableRow& row) {
     if (row.kind == KeyTableRow::Kind::Numbers) {
-        if (keyNumbers_)
-            collect_.problem(keyNumbers_->first,
-                             QStringLiteral("答案表的这一行是题号（%1），下面却没有一行“答案”。")
-                                 .arg(keyNumbers_->second.join(QLatin1Char(' '))));
+        reportLoneNumbersRow();
         keyNumbers_ = std::make_pair(lineNo, row.cells);
         return;
     }

@@ -56,6 +56,7 @@ private:
     void readKeyLine(int lineNo, const QString& line);
     bool startsKeyTable(int lineNo, const QString& line);
     void readKeyTableRow(int lineNo, const KeyTableRow& row);
+    void reportLoneNumbersRow();
     static void reportMissingAnswers(ParsedSource& out);
 
     const QStringList& lines_;

@@ -1,5 +1,6 @@
 #include "source_reading.h"
 
+#include "code_punctuation.h"
 #include "format_detection.h"
 #include "question_checks.h"
 #include "source_text.h"
@@ -45,6 +46,7 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
         return out;
     }
     out.parsed = readerFor(*out.format).read(text.lines);
+    straightenCode(out.parsed);
     problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
     if (out.parsed.questions.empty())
         problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});

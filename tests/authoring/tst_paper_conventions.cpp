@@ -3,11 +3,9 @@
 // papers with programs several questions share and true-or-false questions,
 // numbers run into their text, options close together, code as Word leaves it.
 
-#include "authoring/aiken_parser.h"
 #include "authoring/code_punctuation.h"
 #include "authoring/source_reading.h"
 #include "authoring/source_render.h"
-#include "authoring/source_text.h"
 
 #include <QFile>
 #include <QtTest>
@@ -16,8 +14,9 @@ using namespace authoring;
 
 namespace {
 
+// Read as the tool reads a file: the reader, the code straightened, the checks.
 ParsedSource readPaste(const QString& text) {
-    return parseAikenSource(decodeSource(text.toUtf8()).lines);
+    return readSource(text.toUtf8(), std::nullopt).parsed;
 }
 
 // A question as "stem | options… | answer"; stem lines joined by "/", code lines marked "|".
@@ -110,6 +109,26 @@ private slots:
                            "“答案：B”，或在所有题目后面写答案表（“参考答案”一行，下面"
                            "“1-5 CADBB”或“1．C　2．A”），或把答案字母写在题目的括号里，"
                            "如“（ B ）”。"};
+        QTest::newRow("a row of numbers without its row of answers")
+            << QStringLiteral("1．一\n") + kOptions + "参考答案\n题号 1\n1．B\n"
+            << QStringList{"一 | 1 | 2 | 3 | 4 | B"}
+            << QStringList{"0:4:答案表的这一行是题号（1），下面却没有一行“答案”。"};
+        QTest::newRow("no answer anywhere: one sentence")
+            << QStringLiteral("1．一\n") + kOptions + "2．二\n" + kOptions + "3．三\n" + kOptions
+            << QStringList{"一 | 1 | 2 | 3 | 4 | ", "二 | 1 | 2 | 3 | 4 | ",
+                           "三 | 1 | 2 | 3 | 4 | "}
+            << QStringList{"0:0:文件里的 3 道题都没有答案。请给出答案：在每道题的选项后面写一行"
+                           "“答案：B”，或在所有题目后面写答案表（“参考答案”一行，下面"
+                           "“1-5 CADBB”或“1．C　2．A”），或把答案字母写在题目的括号里，"
+                           "如“（ B ）”。"};
+        QTest::newRow("true-or-false answers as 对 错 T F on answer lines")
+            << QStringLiteral("1．零\n") + kOptions +
+                   "答案：C\n二、阅读程序\n（1）\nx = 1;\n判断题\n2．甲（  ）\n答案：对\n"
+                   "3．乙（  ）\n答案：F\n4．丙（  ）\n答案：错\n"
+            << QStringList{"零 | 1 | 2 | 3 | 4 | C", "|1 x = 1;/甲（  ） | 正确 | 错误 | A",
+                           "|1 x = 1;/乙（  ） | 正确 | 错误 | B",
+                           "|1 x = 1;/丙（  ） | 正确 | 错误 | B"}
+            << QStringList{};
         QTest::newRow("a part's key for a question the part does not have")
             << QStringLiteral("一、基础\n1．一\n") + kOptions + "参考答案\n二、\n1．A\n"
             << QStringList{"一 | 1 | 2 | 3 | 4 | "}
@@ -137,7 +156,8 @@ private slots:
         QTest::newRow("single blanks part no options when one of the four is not there")
             << QStringLiteral("1．一\nA.x B.y C.z\nD.w\n答案：A\n")
             << QStringList{"一 | x B.y C.z | w | A"}
-            << QStringList{"1:3:这里应是选项 B，却是选项 D。"};
+            << QStringList{"1:3:这里应是选项 B，却是选项 D。",
+                           "1:1:有 2 个选项，应有 A 到 D 四个。"};
         QTest::newRow("code straightened, text left as written")
             << QStringLiteral("1．输出“Hello”的是（  ）\nchar c = ‘A’；\n"
                               "cout << “你好，世界”， c；\n") +
@@ -152,9 +172,11 @@ private slots:
                    kOptions + "参考答案\n1. √　2. ×　3. A\n"
             << QStringList{"|1 int main() {/|2     return 0;/|3 }/程序没有输出。（  ） | 正确 | "
                            "错误 | A",
-                           "|1 int main() {/|2     return 0;/|3 }/程序有错。（   ） | 正确 | 错误 | "
+                           "|1 int main() {/|2     return 0;/|3 }/程序有错。（   ） | 正确 | 错误 "
+                           "| "
                            "B",
-                           "|1 int main() {/|2     return 0;/|3 }/返回值是（  ） | 1 | 2 | 3 | 4 | A"}
+                           "|1 int main() {/|2     return 0;/|3 }/返回值是（  ） | 1 | 2 | 3 | 4 | "
+                           "A"}
             << QStringList{};
     }
 
@@ -173,7 +195,8 @@ private slots:
         QTest::newRow("curly quotes") << QStringLiteral("char c = ‘A’; cout << “Hi”;")
                                       << QStringLiteral("char c = 'A'; cout << \"Hi\";");
         QTest::newRow("full-width punctuation outside literals")
-            << QStringLiteral("f（a，b）；x［1］ = ｛0｝；") << QStringLiteral("f(a,b);x[1] = {0};");
+            << QStringLiteral("f（a，b）；x［1］ = ｛0｝；")
+            << QStringLiteral("f(a,b);x[1] = {0};");
         QTest::newRow("a literal keeps its comma, an escaped quote stays inside")
             << QStringLiteral("s = “你好，\\“世界”；") << QStringLiteral("s = \"你好，\\\"世界\";");
     }
@@ -239,9 +262,10 @@ private slots:
         const RenderedSource rendered = renderSource(source.toUtf8(), QString(), std::nullopt);
         QVERIFY(rendered.ok());
         QCOMPARE(int(rendered.questions.size()), 1);
-        QVERIFY2(rendered.warnings.filter(QStringLiteral("第 2 题（第 68 行）没有做成图片，不放进题库"))
-                         .size() == 1,
-                 qPrintable(rendered.warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(
+            rendered.warnings.filter(QStringLiteral("第 2 题（第 68 行）没有做成图片，不放进题库"))
+                    .size() == 1,
+            qPrintable(rendered.warnings.join(QLatin1Char('\n'))));
     }
 };
 
