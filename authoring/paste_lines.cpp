@@ -110,6 +110,12 @@ bool isChoiceHeading(const QString& line) {
     return isKindHeading(line, QStringLiteral("单选|单项选择|选择"));
 }
 
+bool isScoringLine(const QString& line) {
+    static const QRegularExpression scoring(
+        QStringLiteral("^%1*[(（][^()（）]*\\d[^()（）]*分[^()（）]*[)）]%1*$").arg(kBlank));
+    return scoring.match(line).hasMatch();
+}
+
 std::optional<QString> answerOnLine(const QString& line) {
     static const QRegularExpression answer =
         pattern(QStringLiteral("^%1*(?:【%1*%2%1*】|\\[%1*%2%1*\\]|(?:ANSWER|%2)%1*:)%1*(.*)$")

@@ -47,6 +47,9 @@ bool isProgramPartHeading(const QString& line);
 bool isJudgmentHeading(const QString& line);
 bool isChoiceHeading(const QString& line);
 
+// A line that only gives the marks: "（每题 2 分，共 30 分）", "(共 10 分)".
+bool isScoringLine(const QString& line);
+
 // The answer of a question: "答案：c" "【答案】Ｂ" "正确答案：A" "参考答案：A"
 // "ANSWER: B", with any blanks. The text after the mark, trimmed (possibly
 // empty).

@@ -87,7 +87,12 @@ private:
         if (isSectionHeading(line)) {
             collect_.finishQuestion();
             program_.endPart(isProgramPartHeading(line));
-            judgments_ = false;
+            // "二、判断题（每题 1 分）": a whole part of true-or-false questions.
+            judgments_ = !program_.inPart() && line.contains(QStringLiteral("判断题"));
+            collect_.skip(lineNo, line);
+            return true;
+        }
+        if (isScoringLine(line)) {
             collect_.skip(lineNo, line);
             return true;
         }

@@ -129,6 +129,13 @@ private slots:
                            "|1 x = 1;/乙（  ） | 正确 | 错误 | B",
                            "|1 x = 1;/丙（  ） | 正确 | 错误 | B"}
             << QStringList{};
+        QTest::newRow("a part of true-or-false questions, its scoring line skipped")
+            << QStringLiteral("一、选择题\n1．零\n") + kOptions +
+                   "二、判断题\n（每题 1 分，共 2 分）\n2．甲（ √ ）\n3．乙\n（2 分）\n"
+                   "参考答案\n1．A　3．×\n"
+            << QStringList{"零 | 1 | 2 | 3 | 4 | A", "甲（   ） | 正确 | 错误 | A",
+                           "乙 | 正确 | 错误 | B"}
+            << QStringList{};
         QTest::newRow("a part's key for a question the part does not have")
             << QStringLiteral("一、基础\n1．一\n") + kOptions + "参考答案\n二、\n1．A\n"
             << QStringList{"一 | 1 | 2 | 3 | 4 | "}
