@@ -24,8 +24,9 @@ private:
         if (readsPartLine(lineNo, line))
             return;
         std::optional<NumberedLine> numbered = numberedLine(line);
-        if (!numbered) {
-            // "6.8 位二进制数…" after question 5 is question 6.
+        if (!numbered && (!collect_.inQuestion() || hasOptions())) {
+            // "6.8 位二进制数…" after question 5 is question 6; inside a stem
+            // before its options, "6.5 的平方" stays text.
             numbered = numberRunIntoText(line);
             if (numbered && !continuesCount(*numbered))
                 numbered.reset();

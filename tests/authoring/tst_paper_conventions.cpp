@@ -150,8 +150,11 @@ private slots:
                            "5 名同学 | 1 | 2 | 3 | 4 | A"}
             << QStringList{};
         QTest::newRow("a number run into the text out of the count stays text")
-            << QStringLiteral("1．长度\n3.5 米是多少厘米？\n") + kOptions + "答案：A\n"
-            << QStringList{"长度/3.5 米是多少厘米？ | 1 | 2 | 3 | 4 | A"} << QStringList{};
+            << QStringLiteral("1．长度\n3.5 米是多少厘米？\n") + kOptions + "答案：A\n" +
+                   "2．面积\n3.5 的平方是\n" + kOptions + "答案：B\n"
+            << QStringList{"长度/3.5 米是多少厘米？ | 1 | 2 | 3 | 4 | A",
+                           "面积/3.5 的平方是 | 1 | 2 | 3 | 4 | B"}
+            << QStringList{};
         QTest::newRow("options: single blanks, colons, small letters, a full-width blank")
             << QStringLiteral("1．一\nA.x B.y C.z D.w\n答案：A\n"
                               "2．二\nA：甲\nB：乙\nC: 丙\nD: 丁\n答案：B\n"
