@@ -220,7 +220,10 @@ bool looksLikeCode(const QString& line) {
         "(?:for|while|if|else|do|switch|case|return|int|long|void|char|bool|double|float|"
         "string|struct|const|cin|cout|printf|scanf|begin|end|var|program|procedure|function|"
         "writeln|readln|write|read)\\b(?!\\s*[\\x{4E00}-\\x{9FFF}])|.*[;{}]$)"));
-    return code.match(t).hasMatch();
+    // A statement ended by an input method's full-width semicolon ("x = 1；"),
+    // where no Chinese around it makes it prose.
+    static const QRegularExpression imeStatement(QStringLiteral("^[^\\x{4E00}-\\x{9FFF}]*；$"));
+    return code.match(t).hasMatch() || imeStatement.match(t).hasMatch();
 }
 
 QString pastedCodeLine(const QString& line) {

@@ -88,8 +88,8 @@ struct KeyHeading {
 std::optional<KeyHeading> answerKeyHeading(const QString& line);
 
 // Whether a line of a pasted stem is program code rather than prose: an
-// #include, a statement ending in ";", a brace, a line starting with a
-// keyword of C++ or Pascal.
+// #include, a statement ending in ";" (or, without Chinese, in "；"), a
+// brace, a line starting with a keyword of C++ or Pascal.
 bool looksLikeCode(const QString& line);
 
 // A code line as it should be drawn: full-width blanks in its indentation

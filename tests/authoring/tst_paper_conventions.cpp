@@ -170,9 +170,10 @@ private slots:
                            "1:1:有 2 个选项，应有 A 到 D 四个。"};
         QTest::newRow("code straightened, text left as written")
             << QStringLiteral("1．输出“Hello”的是（  ）\nchar c = ‘A’；\n"
-                              "cout << “你好，世界”， c；\n") +
+                              "cout << “你好，世界”， c；\nx = f（1，2）；\n") +
                    kOptions + "答案：A\n"
-            << QStringList{"输出“Hello”的是（  ）/|char c = 'A';/|cout << \"你好，世界\", c; | "
+            << QStringList{"输出“Hello”的是（  ）/|char c = 'A';/|cout << \"你好，世界\", c;/|x = "
+                           "f(1,2); | "
                            "1 | 2 | 3 | 4 | A"}
             << QStringList{};
         QTest::newRow("true-or-false by marks in the key and in the brackets")
