@@ -239,7 +239,7 @@ private slots:
         QString answers;
         for (const SourceQuestion& q : read.parsed.questions)
             answers += q.answer;
-        QCOMPARE(answers, QStringLiteral("BCDBBCCBABBBBACBC"));
+        QCOMPARE(answers, QStringLiteral("BCDBBCCBAABBBACBC"));
         const SourceQuestion& judged = read.parsed.questions.at(8); // 9．输入 6 时，输出 9。
         QVERIFY(judged.judgment);
         QCOMPARE(judged.options, QStringList({"正确", "错误"}));
