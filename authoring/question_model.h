@@ -47,6 +47,11 @@ struct SourceQuestion {
     bool otherKind = false;
     // Set when the source already reported that the answer is missing.
     bool answerMissingReported = false;
+    // A true-or-false question: two options, A 正确 and B 错误.
+    bool judgment = false;
+    // The stem starts with a program that several questions of the paper are
+    // about; a question that cannot be drawn with it is left out, not a fault.
+    bool sharedProgram = false;
 };
 
 // One problem of a source. `question` is 0 for text that belongs to no question.
@@ -67,6 +72,8 @@ struct ParsedSource {
     std::vector<SourceQuestion> questions;
     std::vector<SourceProblem> problems;
     std::vector<SkippedLine> skipped;
+    // What the reader changed or noticed that is no fault: told as warnings.
+    std::vector<SourceProblem> notes;
 };
 
 // Adds `text` as a text line to the stem, starting a new text block after code.

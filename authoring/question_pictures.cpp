@@ -55,6 +55,14 @@ QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questio
         if (q.otherKind)
             continue;
         LayoutResult laid = layOutQuestion(q, picture.size());
+        if (!laid.layout && q.sharedProgram) {
+            out.warnings << QStringLiteral("注意：第 %1 题（第 %2 行）没有做成图片，不放进题库："
+                                           "它连同前面的程序一起画不下，程序分成两栏也不行（%3）")
+                                .arg(q.number)
+                                .arg(q.line)
+                                .arg(laid.problem);
+            continue;
+        }
         if (!laid.layout) {
             problems.push_back({q.number, laid.line > 0 ? laid.line : q.line, laid.problem});
             continue;

@@ -1,8 +1,12 @@
 #include "source_reading.h"
 
+#include "code_punctuation.h"
 #include "format_detection.h"
 #include "question_checks.h"
 #include "source_text.h"
+#include "teacher_picture.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,12 +46,16 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
         return out;
     }
     out.parsed = readerFor(*out.format).read(text.lines);
+    straightenCode(out.parsed);
     problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
     if (out.parsed.questions.empty())
         problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
     for (const SourceQuestion& q : out.parsed.questions)
         checkQuestion(q, problems);
-    out.warnings = duplicateWarnings(out.parsed.questions);
+    for (const SourceProblem& note : out.parsed.notes)
+        out.warnings << QStringLiteral("注意：") + describeProblem(note);
+    out.warnings << duplicateWarnings(out.parsed.questions);
+    out.warnings << missingFigureWarnings(out.parsed.questions);
     return out;
 }
 
@@ -59,7 +67,17 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
         out.parsed.problems.push_back({0, 0, QStringLiteral("无法读取题目文件 %1。").arg(path)});
         return out;
     }
-    return readSource(file.readAll(), format);
+    ReadSource out = readSource(file.readAll(), format);
+    // The pictures its questions name, as drawing will load them.
+    const QDir base = QFileInfo(path).absoluteDir();
+    for (const SourceQuestion& q : out.parsed.questions) {
+        if (q.picture.isEmpty())
+            continue;
+        const TeacherPicture picture = loadTeacherPicture(base.filePath(q.picture), q.picture);
+        if (!picture.problem.isEmpty())
+            out.parsed.problems.push_back({q.number, q.pictureLine, picture.problem});
+    }
+    return out;
 }
 
 } // namespace authoring

@@ -22,10 +22,13 @@ struct ReadSource {
 };
 
 // Decodes the source, recognises its form when `format` is empty
-// (format_detection.h), reads it with that form's reader (reader_registry.h)
-// and checks each question.
+// (format_detection.h), reads it with that form's reader (reader_registry.h),
+// straightens the punctuation of its code (code_punctuation.h) and checks
+// each question.
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format);
-// The same for the file at `path`; a file that cannot be read is a problem.
+// The same for the file at `path`; a file that cannot be read is a problem,
+// and so is a picture a question names that is missing or no picture the
+// tool reads (named relative to the file's folder).
 ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> format);
 
 } // namespace authoring
