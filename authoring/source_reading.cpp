@@ -19,10 +19,50 @@ QString namesToChooseFrom() {
                            : names.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
 }
 
+// What every reader's questions go through: a file without any is a problem,
+// each question is checked, questions written twice are warned of.
+void checkRead(ReadSource& out) {
+    std::vector<SourceProblem>& problems = out.parsed.problems;
+    if (out.parsed.questions.empty())
+        problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
+    for (const SourceQuestion& q : out.parsed.questions)
+        checkQuestion(q, problems);
+    out.warnings = duplicateWarnings(out.parsed.questions);
+}
+
+// A package (.docx) read by its own reader, from the bytes.
+ReadSource readPackage(const QByteArray& bytes, SourceFormat package,
+                       std::optional<SourceFormat> format) {
+    ReadSource out;
+    out.format = format ? format : package;
+    out.formatRecognised = !format;
+    const RegisteredReader& reader = readerFor(package);
+    if (format && *format != package) {
+        out.parsed.problems.push_back(
+            {0, 0,
+             QStringLiteral("这是%1，要用 --format %2 读（或不写 --format）。")
+                 .arg(reader.title, reader.name)});
+        return out;
+    }
+    out.parsed = reader.readPackage(bytes);
+    checkRead(out);
+    return out;
+}
+
 } // namespace
 
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format) {
+    if (const std::optional<SourceFormat> package = packageFormat(bytes))
+        return readPackage(bytes, *package, format);
     ReadSource out;
+    if (format && !readerFor(*format).read) {
+        out.format = format;
+        out.parsed.problems.push_back(
+            {0, 0,
+             QStringLiteral("--format %1 只读%2，这个文件不是。")
+                 .arg(readerFor(*format).name, readerFor(*format).title)});
+        return out;
+    }
     const SourceText text = decodeSource(bytes);
     out.format = format;
     if (!text.readable) {
@@ -43,11 +83,7 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
     }
     out.parsed = readerFor(*out.format).read(text.lines);
     problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
-    if (out.parsed.questions.empty())
-        problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
-    for (const SourceQuestion& q : out.parsed.questions)
-        checkQuestion(q, problems);
-    out.warnings = duplicateWarnings(out.parsed.questions);
+    checkRead(out);
     return out;
 }
 
