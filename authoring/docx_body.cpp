@@ -273,9 +273,8 @@ private:
             addRow(QString(), {});
             for (size_t i = 1; i < rows.size(); ++i) {
                 const QStringList& cells = rows[i].cells;
-                out_.back().text.append(
-                    (i > 1 ? QStringLiteral("　") : QString()) +
-                    pairs(cells.mid(0, 1), cells.mid(1, 1)));
+                out_.back().text.append((i > 1 ? QStringLiteral("　") : QString()) +
+                                        pairs(cells.mid(0, 1), cells.mid(1, 1)));
             }
             return;
         }
@@ -307,10 +306,9 @@ private:
 
 bool isMonospaceFace(const QString& face) {
     const QString f = face.toLower();
-    static const char* const faces[] = {"consolas",      "courier",      "mono",
-                                        "lucida console", "menlo",        "monaco",
-                                        "source code",   "fixedsys",     "terminal",
-                                        "inconsolata",   "fira code",    "cascadia"};
+    static const char* const faces[] = {"consolas", "courier",     "mono",        "lucida console",
+                                        "menlo",    "monaco",      "source code", "fixedsys",
+                                        "terminal", "inconsolata", "fira code",   "cascadia"};
     for (const char* name : faces) {
         if (f.contains(QLatin1String(name)))
             return true;

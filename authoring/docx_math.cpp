@@ -35,7 +35,7 @@ DocxText grouped(const DocxText& part) {
 }
 
 struct MathElement {
-    std::map<QString, DocxText> parts; // the children by name: m:e, m:sup, m:num …
+    std::map<QString, DocxText> parts;     // the children by name: m:e, m:sup, m:num …
     std::map<QString, QString> properties; // m:chr, m:begChr, m:endChr of its m:…Pr
     DocxText inOrder;                      // all its children as written
 };

@@ -38,8 +38,8 @@ QString roman(int n, bool upper) {
     if (n <= 0 || n >= 4000)
         return QString::number(n);
     static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-    static const char* marks[] = {"M", "CM", "D", "CD", "C", "XC", "L", "XL",
-                                  "X", "IX", "V", "IV", "I"};
+    static const char* marks[] = {"M",  "CM", "D",  "CD", "C",  "XC", "L",
+                                  "XL", "X",  "IX", "V",  "IV", "I"};
     QString out;
     for (int i = 0; i < 13; ++i) {
         for (; n >= values[i]; n -= values[i])
@@ -52,8 +52,7 @@ QString formatted(int n, const QString& format) {
     if (format == QLatin1String("chineseCounting") ||
         format == QLatin1String("chineseCountingThousand") ||
         format == QLatin1String("japaneseCounting") ||
-        format == QLatin1String("ideographDigital") ||
-        format == QLatin1String("taiwaneseCounting"))
+        format == QLatin1String("ideographDigital") || format == QLatin1String("taiwaneseCounting"))
         return chineseNumber(n);
     if (format == QLatin1String("upperLetter"))
         return letters(n, u'A');
@@ -139,8 +138,8 @@ QString DocxNumbering::next(int numId, int level) {
     for (int i = kLevels - 1; i >= 0; --i) {
         const QString mark = QStringLiteral("%") + QString::number(i + 1);
         if (label.contains(mark))
-            label.replace(mark, formatted(qMax(counter.values[i], levels[i].start),
-                                          levels[i].format));
+            label.replace(mark,
+                          formatted(qMax(counter.values[i], levels[i].start), levels[i].format));
     }
     return levels[level].format == QLatin1String("bullet") ? QString() : label;
 }

@@ -32,7 +32,7 @@ private:
     struct List {
         Level levels[kLevels];
     };
-    std::map<int, List> abstract_;               // by w:abstractNumId
+    std::map<int, List> abstract_;              // by w:abstractNumId
     std::map<int, std::pair<int, List>> lists_; // by w:numId: abstract id, overrides applied
     struct Counter {
         bool started = false;

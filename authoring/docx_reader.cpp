@@ -59,7 +59,8 @@ public:
             zip_.read(QStringLiteral("word/document.xml"), problem);
         if (!document)
             return refused(problem);
-        const DocxStyles styles = DocxStyles::read(optionalPart("word/styles.xml", problem), problem);
+        const DocxStyles styles =
+            DocxStyles::read(optionalPart("word/styles.xml", problem), problem);
         if (!problem.isEmpty())
             return refused(problem);
         DocxNumbering numbering =
@@ -141,7 +142,8 @@ private:
             }
             int start = 0;
             for (const QString& line : p.text.text.split(QLatin1Char('\n'))) {
-                hand(line, p.place, p.code ? ScriptRuns() : p.text.scriptsWithin(start, line.size()));
+                hand(line, p.place,
+                     p.code ? ScriptRuns() : p.text.scriptsWithin(start, line.size()));
                 start += line.size() + 1;
             }
         }
@@ -162,9 +164,10 @@ private:
             int after = 0;
             if (option >= 0) {
                 const std::vector<OptionLine> options = optionsOnLine(line.text);
-                const auto it = std::find_if(options.begin(), options.end(), [&](const OptionLine& o) {
-                    return o.index == option && o.text == text;
-                });
+                const auto it =
+                    std::find_if(options.begin(), options.end(), [&](const OptionLine& o) {
+                        return o.index == option && o.text == text;
+                    });
                 if (it == options.end())
                     continue;
                 for (int k = 0; k <= int(it - options.begin()); ++k)
@@ -182,8 +185,8 @@ private:
         for (size_t q = 0; q < out.questions.size(); ++q) {
             SourceQuestion& question = out.questions[q];
             const int from = question.line;
-            const int to = q + 1 < out.questions.size() ? out.questions[q + 1].line - 1
-                                                        : int(handed_.size());
+            const int to =
+                q + 1 < out.questions.size() ? out.questions[q + 1].line - 1 : int(handed_.size());
             for (StemBlock& block : question.stem) {
                 if (block.kind != StemBlock::Kind::Text)
                     continue;
@@ -228,8 +231,9 @@ private:
             skipped.push_back(s);
         }
         skipped.insert(skipped.end(), headings_.begin(), headings_.end());
-        std::stable_sort(skipped.begin(), skipped.end(),
-                         [](const SkippedLine& a, const SkippedLine& b) { return a.line < b.line; });
+        std::stable_sort(
+            skipped.begin(), skipped.end(),
+            [](const SkippedLine& a, const SkippedLine& b) { return a.line < b.line; });
         // A paragraph broken into several lines is told once.
         out.skipped.clear();
         for (const SkippedLine& s : skipped) {
@@ -283,9 +287,8 @@ private:
 
     // A relationship's target as the name of a part: "media/image1.png" → "word/media/image1.png".
     static QString partName(const QString& target) {
-        const QString path = target.startsWith(QLatin1Char('/'))
-                                 ? target.mid(1)
-                                 : QStringLiteral("word/") + target;
+        const QString path =
+            target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("word/") + target;
         return QDir::cleanPath(path);
     }
 

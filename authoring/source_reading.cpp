@@ -45,6 +45,8 @@ ReadSource readPackage(const QByteArray& bytes, SourceFormat package,
         return out;
     }
     out.parsed = reader.readPackage(bytes);
+    if (out.parsed.questions.empty() && !out.parsed.problems.empty())
+        return out; // the package refused, in its own words
     checkRead(out);
     return out;
 }
