@@ -18,8 +18,7 @@ using namespace authoring;
 namespace {
 
 QByteArray fixture(const char* name) {
-    QFile file(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/authoring/docx/") +
-               QLatin1String(name));
+    QFile file(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/authoring/docx/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("fixture %s missing", name);
     return file.readAll();
@@ -48,20 +47,21 @@ QByteArray zipOf(const std::vector<Part>& parts, int method = Z_DEFLATED) {
     return file.readAll();
 }
 
-const char* const kWord = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+const char* const kWord =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
 // A document.xml of `paragraphs` (plain text each).
 QByteArray documentOf(const QStringList& paragraphs) {
-    QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + kWord +
-                     "><w:body>";
+    QByteArray xml =
+        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + kWord + "><w:body>";
     for (const QString& p : paragraphs)
         xml += "<w:p><w:r><w:t xml:space=\"preserve\">" + p.toUtf8() + "</w:t></w:r></w:p>";
     return xml + "</w:body></w:document>";
 }
 
 QByteArray simplePaper() {
-    return documentOf({QStringLiteral("1．一加一等于几？"), QStringLiteral("A．1　B．2　C．3　D．4"),
-                       QStringLiteral("答案：B")});
+    return documentOf({QStringLiteral("1．一加一等于几？"),
+                       QStringLiteral("A．1　B．2　C．3　D．4"), QStringLiteral("答案：B")});
 }
 
 const SourceQuestion& question(const ReadSource& read, int number) {
@@ -100,8 +100,9 @@ private slots:
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("answer");
         // Runs split mid-word and a tracked deletion; a soft line break; equations.
-        QTest::newRow("split runs") << 1 << 3 << QStringLiteral("计算机中 1 KB 等于 210 字节，1 MB 等于多少字节？")
-                                    << QStringLiteral("210|220|106|1024") << "B";
+        QTest::newRow("split runs")
+            << 1 << 3 << QStringLiteral("计算机中 1 KB 等于 210 字节，1 MB 等于多少字节？")
+            << QStringLiteral("210|220|106|1024") << "B";
         QTest::newRow("code") << 2 << 5 << QStringLiteral("下面程序的输出是什么？")
                               << QStringLiteral("4|6|10|24") << "C";
         QTest::newRow("options in a table")
@@ -124,7 +125,7 @@ private slots:
 
     void scripts_data() {
         QTest::addColumn<int>("number");
-        QTest::addColumn<int>("option"); // -1: the stem's first line
+        QTest::addColumn<int>("option");   // -1: the stem's first line
         QTest::addColumn<QString>("runs"); // kind start+length, in order
         QTest::newRow("raised in the stem") << 1 << -1 << "^14+2";
         QTest::newRow("raised in an option") << 1 << 1 << "^1+2";
@@ -136,7 +137,8 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, option);
         const SourceQuestion& q = question(paper_, number);
-        const ScriptRuns& runs = option < 0 ? lineScripts(q.stem.front(), 0) : optionScripts(q, option);
+        const ScriptRuns& runs =
+            option < 0 ? lineScripts(q.stem.front(), 0) : optionScripts(q, option);
         QStringList told;
         for (const ScriptRun& run : runs)
             told << QStringLiteral("%1%2+%3")
@@ -175,7 +177,8 @@ private slots:
     }
 
     void rendersEveryQuestion() {
-        const RenderedSource rendered = renderSource(fixture("paper.docx"), QString(), std::nullopt);
+        const RenderedSource rendered =
+            renderSource(fixture("paper.docx"), QString(), std::nullopt);
         QVERIFY(rendered.ok());
         QCOMPARE(int(rendered.questions.size()), 5);
     }
@@ -214,19 +217,20 @@ private slots:
             many.push_back({name.constData(), QByteArray()});
         many.push_back({"word/document.xml", simplePaper()});
         QTest::newRow("10 001 entries") << zipOf(many, 0) << QStringLiteral("超过 10000 个");
-        QTest::newRow("truncated") << paper.left(paper.size() / 2) << QStringLiteral("损坏或不完整");
+        QTest::newRow("truncated")
+            << paper.left(paper.size() / 2) << QStringLiteral("损坏或不完整");
         QByteArray damaged = zipOf({{"word/document.xml", simplePaper()}}, 0);
         damaged[damaged.indexOf("一加一") + 1] = 'X';
         QTest::newRow("damaged (checksum)") << damaged << QStringLiteral("损坏或不完整");
-        QTest::newRow("no document.xml") << zipOf({{"word/styles.xml", "<x/>"}})
-                                         << QStringLiteral("缺少 word/document.xml");
+        QTest::newRow("no document.xml")
+            << zipOf({{"word/styles.xml", "<x/>"}}) << QStringLiteral("缺少 word/document.xml");
         QTest::newRow("entities") << zipOf({{"word/document.xml",
                                              "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a "
                                              "\"aaaaaaaaaa\">]><d>&a;&a;</d>"}})
                                   << QStringLiteral("声明了文档类型或实体");
         QTest::newRow("nested 300 deep")
-            << zipOf({{"word/document.xml", QByteArray("<d>").repeated(300) +
-                                                QByteArray("</d>").repeated(300)}})
+            << zipOf({{"word/document.xml",
+                       QByteArray("<d>").repeated(300) + QByteArray("</d>").repeated(300)}})
             << QStringLiteral("嵌套超过 256 层");
         QTest::newRow("Latin-1") << zipOf({{"word/document.xml",
                                             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d/>"}})
@@ -259,23 +263,41 @@ private slots:
         QTest::addColumn<QString>("nums");   // numId=abstract[@start], …
         QTest::addColumn<QString>("walk");   // numId.level, …
         QTest::addColumn<QString>("labels"); // |-separated
-        QTest::newRow("1.") << "decimal %1." << "1=0" << "1.0 1.0 1.0" << "1.|2.|3.";
-        QTest::newRow("1、 and (1) beneath")
-            << "decimal %1、;decimal (%2)" << "1=0" << "1.0 1.1 1.1 1.0 1.1" << "1、|(1)|(2)|2、|(1)";
-        QTest::newRow("一、") << "chineseCounting %1、" << "1=0" << "1.0 1.0" << "一、|二、";
-        QTest::newRow("ten and on") << "chineseCounting %1、" << "1=0@10" << "1.0 1.0"
-                                     << "十、|十一、";
-        QTest::newRow("restart: a second list of the same kind")
-            << "decimal %1．" << "1=0 2=0@1" << "1.0 1.0 2.0" << "1．|2．|1．";
-        QTest::newRow("letters for options") << "upperLetter %1．" << "1=0" << "1.0 1.0"
-                                              << "A．|B．";
-        QTest::newRow("a list not defined") << "decimal %1." << "1=0" << "7.0" << "";
+        QTest::newRow("1.") << "decimal %1."
+                            << "1=0"
+                            << "1.0 1.0 1.0"
+                            << "1.|2.|3.";
+        QTest::newRow("1、 and (1) beneath") << "decimal %1、;decimal (%2)"
+                                             << "1=0"
+                                             << "1.0 1.1 1.1 1.0 1.1"
+                                             << "1、|(1)|(2)|2、|(1)";
+        QTest::newRow("一、") << "chineseCounting %1、"
+                              << "1=0"
+                              << "1.0 1.0"
+                              << "一、|二、";
+        QTest::newRow("ten and on") << "chineseCounting %1、"
+                                    << "1=0@10"
+                                    << "1.0 1.0"
+                                    << "十、|十一、";
+        QTest::newRow("restart: a second list of the same kind") << "decimal %1．"
+                                                                 << "1=0 2=0@1"
+                                                                 << "1.0 1.0 2.0"
+                                                                 << "1．|2．|1．";
+        QTest::newRow("letters for options") << "upperLetter %1．"
+                                             << "1=0"
+                                             << "1.0 1.0"
+                                             << "A．|B．";
+        QTest::newRow("a list not defined") << "decimal %1."
+                                            << "1=0"
+                                            << "7.0"
+                                            << "";
     }
     void numbering() {
         QFETCH(QString, lists);
         QFETCH(QString, nums);
         QFETCH(QString, walk);
-        QByteArray xml = QByteArray("<w:numbering ") + kWord + "><w:abstractNum w:abstractNumId=\"0\">";
+        QByteArray xml =
+            QByteArray("<w:numbering ") + kWord + "><w:abstractNum w:abstractNumId=\"0\">";
         int level = 0;
         for (const QString& l : lists.split(QLatin1Char(';'))) {
             const QStringList f = l.split(QLatin1Char(' '));
