@@ -52,7 +52,9 @@ QString formatted(int n, const QString& format) {
     if (format == QLatin1String("chineseCounting") ||
         format == QLatin1String("chineseCountingThousand") ||
         format == QLatin1String("japaneseCounting") ||
-        format == QLatin1String("ideographDigital") || format == QLatin1String("taiwaneseCounting"))
+        format == QLatin1String("ideographDigital") ||
+        format == QLatin1String("taiwaneseCounting") ||
+        format == QLatin1String("taiwaneseCountingThousand")) // LibreOffice's 一、二、
         return chineseNumber(n);
     if (format == QLatin1String("upperLetter"))
         return letters(n, u'A');

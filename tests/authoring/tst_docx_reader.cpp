@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 #include <minizip/zip.h>
 
 using namespace authoring;
@@ -84,36 +85,48 @@ class TestDocxReader : public QObject {
 
 private slots:
     void initTestCase() {
-        paper_ = readSource(fixture("paper.docx"), std::nullopt);
-        QVERIFY(paper_.format == SourceFormat::Docx);
-        QVERIFY(paper_.formatRecognised);
-        for (const SourceProblem& p : paper_.parsed.problems)
-            qWarning("%s", qPrintable(p.text));
-        QVERIFY(paper_.parsed.problems.empty());
-        QCOMPARE(int(paper_.parsed.questions.size()), 5);
+        for (const char* page : kPages) {
+            const ReadSource read = readSource(fixture(page), std::nullopt);
+            QVERIFY(read.format == SourceFormat::Docx);
+            QVERIFY(read.formatRecognised);
+            for (const SourceProblem& p : read.parsed.problems)
+                qWarning("%s: %s", page, qPrintable(p.text));
+            QVERIFY(read.parsed.problems.empty());
+            QCOMPARE(int(read.parsed.questions.size()), 5);
+            pages_[QString::fromLatin1(page)] = read;
+        }
     }
 
     void paperQuestions_data() {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("place");
         QTest::addColumn<QString>("stem");
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("answer");
         // Runs split mid-word and a tracked deletion; a soft line break; equations.
-        QTest::newRow("split runs")
-            << 1 << 3 << QStringLiteral("计算机中 1 KB 等于 210 字节，1 MB 等于多少字节？")
-            << QStringLiteral("210|220|106|1024") << "B";
-        QTest::newRow("code") << 2 << 5 << QStringLiteral("下面程序的输出是什么？")
-                              << QStringLiteral("4|6|10|24") << "C";
-        QTest::newRow("options in a table")
-            << 3 << 19 << QStringLiteral("下图中长方形是什么颜色？\n（看图作答）")
-            << QStringLiteral("红色|蓝色|绿色|黄色") << "A";
-        QTest::newRow("equations") << 4 << 23 << QStringLiteral("若 x2=1/4，且 x > 0，则 x 等于")
-                                   << QStringLiteral("1/2|2|√2|4") << "A";
-        QTest::newRow("sum with limits") << 5 << 28 << QStringLiteral("∑i=110i 的值是")
-                                         << QStringLiteral("45|55|100|110") << "B";
+        for (const char* page : kPages) {
+            QTest::addRow("%s: split runs", page)
+                << QString::fromLatin1(page) << 1 << 3
+                << QStringLiteral("计算机中 1 KB 等于 210 字节，1 MB 等于多少字节？")
+                << QStringLiteral("210|220|106|1024") << "B";
+            QTest::addRow("%s: code", page)
+                << QString::fromLatin1(page) << 2 << 5 << QStringLiteral("下面程序的输出是什么？")
+                << QStringLiteral("4|6|10|24") << "C";
+            QTest::addRow("%s: options in a table", page)
+                << QString::fromLatin1(page) << 3 << 19
+                << QStringLiteral("下图中长方形是什么颜色？\n（看图作答）")
+                << QStringLiteral("红色|蓝色|绿色|黄色") << "A";
+            QTest::addRow("%s: equations", page) << QString::fromLatin1(page) << 4 << 23
+                                                 << QStringLiteral("若 x2=1/4，且 x > 0，则 x 等于")
+                                                 << QStringLiteral("1/2|2|√2|4") << "A";
+            QTest::addRow("%s: sum with limits", page)
+                << QString::fromLatin1(page) << 5 << 28 << QStringLiteral("∑i=110i 的值是")
+                << QStringLiteral("45|55|100|110") << "B";
+        }
     }
     void paperQuestions() {
+        const ReadSource& paper_ = page();
         QFETCH(int, number);
         QFETCH(int, place);
         const SourceQuestion& q = question(paper_, number);
@@ -124,16 +137,25 @@ private slots:
     }
 
     void scripts_data() {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<int>("number");
         QTest::addColumn<int>("option");   // -1: the stem's first line
         QTest::addColumn<QString>("runs"); // kind start+length, in order
-        QTest::newRow("raised in the stem") << 1 << -1 << "^14+2";
-        QTest::newRow("raised in an option") << 1 << 1 << "^1+2";
-        QTest::newRow("equation x²") << 4 << -1 << "^3+1";
-        QTest::newRow("an option's plain 2 stays plain") << 4 << 1 << "";
-        QTest::newRow("sum's limits") << 5 << -1 << "_1+3 ^4+2";
+        for (const char* page : kPages) {
+            QTest::addRow("%s: raised in the stem", page)
+                << QString::fromLatin1(page) << 1 << -1 << "^14+2";
+            QTest::addRow("%s: raised in an option", page)
+                << QString::fromLatin1(page) << 1 << 1 << "^1+2";
+            QTest::addRow("%s: equation x²", page)
+                << QString::fromLatin1(page) << 4 << -1 << "^3+1";
+            QTest::addRow("%s: an option's plain 2 stays plain", page)
+                << QString::fromLatin1(page) << 4 << 1 << "";
+            QTest::addRow("%s: sum's limits", page)
+                << QString::fromLatin1(page) << 5 << -1 << "_1+3 ^4+2";
+        }
     }
     void scripts() {
+        const ReadSource& paper_ = page();
         QFETCH(int, number);
         QFETCH(int, option);
         const SourceQuestion& q = question(paper_, number);
@@ -148,7 +170,9 @@ private slots:
         QTEST(told.join(QLatin1Char(' ')), "runs");
     }
 
+    void codeKeepsItsIndentationAndBlankLine_data() { pageRows(); }
     void codeKeepsItsIndentationAndBlankLine() {
+        const ReadSource& paper_ = page();
         const SourceQuestion& q = question(paper_, 2);
         QCOMPARE(int(q.stem.size()), 2);
         QCOMPARE(q.stem.at(1).kind, StemBlock::Kind::Code);
@@ -159,9 +183,11 @@ private slots:
         QCOMPARE(q.stem.at(1).sourceLines.front(), 6);
     }
 
+    void pictureFromTheDocument_data() { pageRows(); }
     void pictureFromTheDocument() {
+        const ReadSource& paper_ = page();
         const SourceQuestion& q = question(paper_, 3);
-        QCOMPARE(q.picture, QStringLiteral("word/media/image1.png"));
+        QVERIFY2(q.picture.startsWith(QLatin1String("word/media/")), qPrintable(q.picture));
         const TeacherPicture picture = decodeTeacherPicture(q.pictureBytes, q.picture);
         QVERIFY(picture.problem.isEmpty());
         QCOMPARE(picture.image.size(), QSize(80, 60));
@@ -169,7 +195,9 @@ private slots:
         QVERIFY(question(paper_, 1).picture.isEmpty());
     }
 
+    void titleAndHeadingSkipped_data() { pageRows(); }
     void titleAndHeadingSkipped() {
+        const ReadSource& paper_ = page();
         QCOMPARE(int(paper_.parsed.skipped.size()), 2);
         QCOMPARE(paper_.parsed.skipped.at(0).text, QStringLiteral("七年级信息技术模拟卷"));
         QCOMPARE(paper_.parsed.skipped.at(1).line, 2);
@@ -329,7 +357,21 @@ private slots:
     }
 
 private:
-    ReadSource paper_;
+    // Both pages of the tests: ours, and the same saved again by LibreOffice.
+    static constexpr const char* kPages[] = {"paper.docx", "libreoffice.docx"};
+
+    static void pageRows() {
+        QTest::addColumn<QString>("page");
+        for (const char* page : kPages)
+            QTest::newRow(page) << QString::fromLatin1(page);
+    }
+
+    const ReadSource& page() {
+        QFETCH(QString, page);
+        return pages_.at(page);
+    }
+
+    std::map<QString, ReadSource> pages_;
 };
 
 QTEST_MAIN(TestDocxReader)

@@ -7,10 +7,17 @@
 #                program code in Consolas, a picture with its options in a
 #                table, two equations, and an answer key table
 #   vector.docx  a question whose picture is an EMF drawing
+#   libreoffice.docx  paper.docx opened and saved again by LibreOffice
+#                (Debian's libreoffice-writer-nogui and libreoffice-math-nogui,
+#                when installed), which splits the runs its own way and writes
+#                its own numbering and styles
 # Run it from anywhere: python3 make_fixtures.py; the files land beside it.
 import io
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
 import zipfile
 import zlib
 
@@ -174,5 +181,21 @@ def vector():
             target.writestr(item, emf if item.filename.startswith("word/media/") else data)
 
 
+def libreoffice():
+    soffice = shutil.which("soffice")
+    if not soffice:
+        print("no soffice: libreoffice.docx is left as it is")
+        return
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "libreoffice.docx")
+        shutil.copy(os.path.join(HERE, "paper.docx"), source)
+        out = os.path.join(work, "out")
+        subprocess.run([soffice, f"-env:UserInstallation=file://{work}/profile", "--headless",
+                        "--convert-to", "docx:MS Word 2007 XML", "--outdir", out, source],
+                       check=True, stdout=subprocess.DEVNULL)
+        shutil.copy(os.path.join(out, "libreoffice.docx"), os.path.join(HERE, "libreoffice.docx"))
+
+
 paper()
 vector()
+libreoffice()
