@@ -110,15 +110,23 @@ private:
     void readParagraphProperties(DocxParagraph& p, int& numId, int& level) {
         QXmlStreamReader& xml = part_.xml();
         const int depth = part_.depth();
+        bool ownNumbering = false;
         while (part_.next() && part_.depth() >= depth) {
             if (part_.atStart("w:pStyle")) {
                 const QString style = attribute(xml, "w:val");
                 p.code = p.code || styles_.code.count(style) > 0;
                 p.heading = p.heading || styles_.heading.count(style) > 0;
+                const auto list = styles_.numbering.find(style);
+                if (list != styles_.numbering.end() && !ownNumbering) {
+                    numId = list->second.first;
+                    level = list->second.second;
+                }
             } else if (part_.atStart("w:numId")) {
-                numId = attribute(xml, "w:val").toInt();
+                numId = attribute(xml, "w:val").toInt(); // 0: not numbered, whatever the style says
+                ownNumbering = true;
             } else if (part_.atStart("w:ilvl")) {
                 level = attribute(xml, "w:val").toInt();
+                ownNumbering = true;
             } else if (part_.atStart("w:outlineLvl")) {
                 p.heading = p.heading || attribute(xml, "w:val").toInt() < 9;
             } else if (part_.atStart("w:rPr") || skipped()) {
@@ -343,6 +351,10 @@ DocxStyles DocxStyles::read(const QByteArray& bytes, QString& problem) {
         } else if (part.atStart("w:outlineLvl")) {
             if (attribute(xml, "w:val").toInt() < 9)
                 out.heading[id] = true;
+        } else if (part.atStart("w:numId")) {
+            out.numbering[id].first = attribute(xml, "w:val").toInt();
+        } else if (part.atStart("w:ilvl")) {
+            out.numbering[id].second = attribute(xml, "w:val").toInt();
         }
     }
     problem = part.problem();

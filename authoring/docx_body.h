@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace authoring {
@@ -30,6 +31,9 @@ struct DocxParagraph {
 struct DocxStyles {
     std::map<QString, bool> code;    // a code style or a monospaced one
     std::map<QString, bool> heading; // 标题 1, Heading 2, Title
+    // The list a paragraph style numbers its paragraphs in ("List Number"):
+    // numId, level.
+    std::map<QString, std::pair<int, int>> numbering;
     static DocxStyles read(const QByteArray& part, QString& problem);
 };
 

@@ -211,6 +211,47 @@ private slots:
         QCOMPARE(int(rendered.questions.size()), 5);
     }
 
+    // Word's "List Number" style numbers its paragraphs through the style; a
+    // paragraph's own numId 0 takes the number away.
+    void numberedByItsStyle() {
+        const QByteArray w = QByteArray(kWord);
+        const QByteArray styles = "<w:styles " + w +
+                                  "><w:style w:type=\"paragraph\" w:styleId=\"ListNumber\">"
+                                  "<w:name w:val=\"List Number\"/><w:pPr><w:numPr><w:numId "
+                                  "w:val=\"3\"/></w:numPr></w:pPr></w:style></w:styles>";
+        const QByteArray numbering =
+            "<w:numbering " + w +
+            "><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+            "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+            "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+        auto paragraph = [](const char* text, const char* properties = "") {
+            return QByteArray("<w:p><w:pPr>") + properties + "</w:pPr><w:r><w:t>" + text +
+                   "</w:t></w:r></w:p>";
+        };
+        const char* listed = "<w:pStyle w:val=\"ListNumber\"/>";
+        const QByteArray body =
+            paragraph("一加一等于几？", listed) + paragraph("A．1　B．2　C．3　D．4") +
+            paragraph("答案：B") +
+            paragraph("二加二等于几？", "<w:pStyle w:val=\"ListNumber\"/><w:numPr><w:numId "
+                                        "w:val=\"0\"/></w:numPr>") +
+            paragraph("三加三等于几？", listed) + paragraph("A．5　B．6　C．7　D．8") +
+            paragraph("答案：B");
+        const ReadSource read =
+            readSource(zipOf({{"word/document.xml",
+                               "<w:document " + w + "><w:body>" + body + "</w:body></w:document>"},
+                              {"word/styles.xml", styles},
+                              {"word/numbering.xml", numbering}}),
+                       std::nullopt);
+        QCOMPARE(int(read.parsed.questions.size()), 2);
+        QCOMPARE(stemText(read.parsed.questions.at(0)), QStringLiteral("一加一等于几？"));
+        // The paragraph without its number is not a question of its own: the
+        // options of the first question are over, so it is skipped.
+        QCOMPARE(read.parsed.questions.at(1).line, 5);
+        QCOMPARE(stemText(read.parsed.questions.at(1)), QStringLiteral("三加三等于几？"));
+        QCOMPARE(read.parsed.skipped.size(), size_t(1));
+        QCOMPARE(read.parsed.skipped.front().text, QStringLiteral("二加二等于几？"));
+    }
+
     void vectorPictureNamed() {
         const ReadSource read = readSource(fixture("vector.docx"), std::nullopt);
         QCOMPARE(int(read.parsed.problems.size()), 1);
