@@ -4,8 +4,8 @@
 #   paper.docx   a page as a teacher writes it: a title, a numbered heading,
 #                numbered questions (runs split in the middle of words, a
 #                tracked deletion, raised characters, a soft line break),
-#                program code in Consolas, a picture with its options in a
-#                table, two equations, and an answer key table
+#                program code in Consolas, a picture (anchored beside the
+#                text) with its options in a table, two equations, and an answer key table
 #   vector.docx  a question whose picture is an EMF drawing
 #   libreoffice.docx  paper.docx opened and saved again by LibreOffice
 #                (Debian's libreoffice-writer-nogui and libreoffice-math-nogui,
@@ -91,6 +91,28 @@ def mr(text):
     return f'<m:r><m:t>{text}</m:t></m:r>'
 
 
+def anchored(paragraph):
+    """The paragraph's inline picture floated beside the text, as Word anchors one."""
+    inline = paragraph._p.xpath(".//wp:inline")[0]
+    anchor = parse_xml(
+        f'<wp:anchor {nsdecls("wp")} distT="0" distB="0" distL="114300" distR="114300" '
+        'simplePos="0" relativeHeight="2" behindDoc="0" locked="0" layoutInCell="1" '
+        'allowOverlap="1"><wp:simplePos x="0" y="0"/>'
+        '<wp:positionH relativeFrom="column"><wp:posOffset>0</wp:posOffset></wp:positionH>'
+        '<wp:positionV relativeFrom="paragraph"><wp:posOffset>0</wp:posOffset></wp:positionV>'
+        '</wp:anchor>')
+    extent, doc_pr, frame, graphic = (inline.find(f"{{{inline.nsmap['wp']}}}{n}") if n != "graphic"
+                                      else inline.find("{http://schemas.openxmlformats.org/"
+                                                       "drawingml/2006/main}graphic")
+                                      for n in ("extent", "docPr", "cNvGraphicFramePr", "graphic"))
+    anchor.append(extent)
+    anchor.append(parse_xml(f'<wp:wrapSquare {nsdecls("wp")} wrapText="bothSides"/>'))
+    for child in (doc_pr, frame, graphic):
+        if child is not None:
+            anchor.append(child)
+    inline.getparent().replace(inline, anchor)
+
+
 def code(doc, line):
     p = doc.add_paragraph()
     run = p.add_run(line)
@@ -133,6 +155,7 @@ def paper():
     soft_break(q)
     q.add_run("（看图作答）")
     doc.add_picture(io.BytesIO(png(80, 60, red_square)))
+    anchored(doc.paragraphs[-1])
     table = doc.add_table(rows=2, cols=2)
     for cell, option in zip(table._cells, ["A．红色", "B．蓝色", "C．绿色", "D．黄色"]):
         cell.text = option
