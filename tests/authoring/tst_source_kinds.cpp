@@ -75,6 +75,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
         QCOMPARE(int(fileKind(bytes)), kind);
+        // Of the packages, a Word document alone has its reader.
+        const std::optional<SourceFormat> package = packageFormat(bytes);
+        QCOMPARE(package ? readerFor(*package).name : QString(),
+                 kind == int(FileKind::WordPackage) ? QStringLiteral("docx") : QString());
     }
 
     void formOfText_data() {
