@@ -79,6 +79,12 @@ FileKind fileKind(const QByteArray& bytes) {
     return FileKind::Text;
 }
 
+std::optional<SourceFormat> packageFormat(const QByteArray& bytes) {
+    if (fileKind(bytes) == FileKind::WordPackage)
+        return SourceFormat::Docx;
+    return std::nullopt;
+}
+
 std::optional<SourceFormat> detectFormat(const QStringList& lines) {
     static const QRegularExpression questionHead(QStringLiteral("^###\\s*\\S"));
     static const QRegularExpression answerBlock(QStringLiteral("(?<!\\\\)\\{\\s*[=~]"));

@@ -7,6 +7,7 @@
 // A place in the file is a number from 1, 0 where none is known: the line of
 // a text file (a reader of a document or a sheet gives its paragraph or row).
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -42,6 +43,8 @@ struct SourceQuestion {
     int answerLine = 0; // where the answer was given (0: the question's line)
     QString picture;    // a picture file named relative to the source; empty: none
     int pictureLine = 0;
+    QByteArray
+        pictureBytes; // the picture itself when the file holds it (a .docx); `picture` names it
     // Set when the source already reported the question as another kind than
     // single-answer multiple choice: its options and answer are not checked again.
     bool otherKind = false;

@@ -21,7 +21,9 @@ QImage teacherPictureOf(const SourceQuestion& q, const QDir& base,
                         std::vector<SourceProblem>& problems) {
     if (q.picture.isEmpty())
         return QImage();
-    const TeacherPicture picture = loadTeacherPicture(base.filePath(q.picture), q.picture);
+    const TeacherPicture picture = q.pictureBytes.isEmpty()
+                                       ? loadTeacherPicture(base.filePath(q.picture), q.picture)
+                                       : decodeTeacherPicture(q.pictureBytes, q.picture);
     if (!picture.problem.isEmpty())
         problems.push_back({q.number, q.pictureLine, picture.problem});
     return picture.image;

@@ -2,6 +2,7 @@
 
 #include "aiken_parser.h"
 #include "chengxiu_parser.h"
+#include "docx_reader.h"
 #include "gift_parser.h"
 
 #include <stdexcept>
@@ -10,13 +11,15 @@ namespace authoring {
 
 const std::vector<RegisteredReader>& registeredReaders() {
     // A paper pasted from Word is read under Aiken's line: the Aiken reader hands it to
-    // the Word paste reader when its first question is numbered. Moodle XML, .docx and
-    // sheets (.xlsx, CSV) come here, a line each, with their readers.
+    // the Word paste reader when its first question is numbered. Moodle XML and sheets
+    // (.xlsx, CSV) come here, a line each, with their readers.
     static const std::vector<RegisteredReader> readers = {
         {SourceFormat::Chengxiu, QStringLiteral("chengxiu"), QStringLiteral("澄岫格式"),
          parseChengxiuSource},
         {SourceFormat::Aiken, QStringLiteral("aiken"), QStringLiteral("Aiken"), parseAikenSource},
         {SourceFormat::Gift, QStringLiteral("gift"), QStringLiteral("GIFT"), parseGiftSource},
+        {SourceFormat::Docx, QStringLiteral("docx"), QStringLiteral("Word 文档（.docx）"), nullptr,
+         parseDocxSource},
     };
     return readers;
 }

@@ -3,11 +3,11 @@
 #include "code_punctuation.h"
 #include "format_detection.h"
 #include "question_checks.h"
+#include "source_problems.h"
 #include "source_text.h"
 #include "teacher_picture.h"
 
 #include <QDir>
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -23,10 +23,58 @@ QString namesToChooseFrom() {
                            : names.join(QStringLiteral("、")) + QStringLiteral(" 或 ") + last;
 }
 
+// What every reader's questions go through: a file without any is a problem,
+// each question is checked, questions written twice are warned of.
+// What every reader's questions go through: code punctuation straightened,
+// the checks, the warnings.
+void checkRead(ReadSource& out) {
+    straightenCode(out.parsed);
+    std::vector<SourceProblem>& problems = out.parsed.problems;
+    if (out.parsed.questions.empty())
+        problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
+    for (const SourceQuestion& q : out.parsed.questions)
+        checkQuestion(q, problems);
+    for (const SourceProblem& note : out.parsed.notes)
+        out.warnings << QStringLiteral("注意：") + describeProblem(note);
+    out.warnings << duplicateWarnings(out.parsed.questions);
+    out.warnings << missingFigureWarnings(out.parsed.questions);
+}
+
+// A package (.docx) read by its own reader, from the bytes.
+ReadSource readPackage(const QByteArray& bytes, SourceFormat package,
+                       std::optional<SourceFormat> format) {
+    ReadSource out;
+    out.format = format ? format : package;
+    out.formatRecognised = !format;
+    const RegisteredReader& reader = readerFor(package);
+    if (format && *format != package) {
+        out.parsed.problems.push_back(
+            {0, 0,
+             QStringLiteral("这是%1，要用 --format %2 读（或不写 --format）。")
+                 .arg(reader.title, reader.name)});
+        return out;
+    }
+    out.parsed = reader.readPackage(bytes);
+    if (out.parsed.questions.empty() && !out.parsed.problems.empty())
+        return out; // the package refused, in its own words
+    checkRead(out);
+    return out;
+}
+
 } // namespace
 
 ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> format) {
+    if (const std::optional<SourceFormat> package = packageFormat(bytes))
+        return readPackage(bytes, *package, format);
     ReadSource out;
+    if (format && !readerFor(*format).read) {
+        out.format = format;
+        out.parsed.problems.push_back(
+            {0, 0,
+             QStringLiteral("--format %1 只读%2，这个文件不是。")
+                 .arg(readerFor(*format).name, readerFor(*format).title)});
+        return out;
+    }
     const SourceText text = decodeSource(bytes);
     out.format = format;
     if (!text.readable) {
@@ -46,16 +94,8 @@ ReadSource readSource(const QByteArray& bytes, std::optional<SourceFormat> forma
         return out;
     }
     out.parsed = readerFor(*out.format).read(text.lines);
-    straightenCode(out.parsed);
     problems.insert(problems.begin(), text.problems.begin(), text.problems.end());
-    if (out.parsed.questions.empty())
-        problems.push_back({0, 0, QStringLiteral("文件里没有找到题目。")});
-    for (const SourceQuestion& q : out.parsed.questions)
-        checkQuestion(q, problems);
-    for (const SourceProblem& note : out.parsed.notes)
-        out.warnings << QStringLiteral("注意：") + describeProblem(note);
-    out.warnings << duplicateWarnings(out.parsed.questions);
-    out.warnings << missingFigureWarnings(out.parsed.questions);
+    checkRead(out);
     return out;
 }
 

@@ -9,6 +9,9 @@
 #   fuzz_png         arbitrary bytes given to the PNG decoder (1/10)
 #   fuzz_source      arbitrary bytes read as a question source, in every
 #                    form and encoding (the rest)
+#   fuzz_docx        arbitrary bytes read as a .docx, or as its XML parts
+#                    zipped by the target (only when named: bash scripts/fuzz.sh
+#                    600 fuzz_docx)
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET]   # default 1800 in all; with a
 #                                             # TARGET, only that one, all the time
@@ -30,6 +33,7 @@ run_target() {
     fuzz_bank_patch) corpus=patch max_len=4096 ;;
     fuzz_png) corpus=png max_len=65536 ;;
     fuzz_source) corpus=source max_len=65536 ;;
+    fuzz_docx) corpus=docx max_len=131072 ;;
     *) echo "no fuzz target $target" >&2; return 1 ;;
   esac
   echo "== $target for $seconds s"
@@ -48,8 +52,8 @@ main() {
 
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCHENGXIU_FUZZ=ON -DCHENGXIU_ENGINE_ONLY=ON >/dev/null
-  if [ "$only" = fuzz_source ]; then
-    cmake --build "$build" -j"$jobs" --target fuzz_source
+  if [ "$only" = fuzz_source ] || [ "$only" = fuzz_docx ]; then
+    cmake --build "$build" -j"$jobs" --target "$only"
   elif [ -n "$only" ]; then
     cmake --build "$build" -j"$jobs" --target "$only" fuzz_make_seeds
   else
@@ -60,7 +64,8 @@ main() {
   corpus=$build/corpus
   mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/source" "$corpus/seeds/patch" \
     "$corpus/seeds/source" "$build/findings"
-  [ "$only" = fuzz_source ] || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
+  mkdir -p "$corpus/docx" "$corpus/seeds/docx"
+  [ "$only" = fuzz_source ] || [ "$only" = fuzz_docx ] || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
   printf '\002' >"$corpus/seeds/patch/indexed"
@@ -80,6 +85,20 @@ main() {
       { printf "\\$mark"; cat "$source"; } >"$corpus/seeds/source/$mark-$name"
     done
   done
+
+  # Word documents: the test fixtures whole (first byte 0) and their XML
+  # parts for the target to zip (first byte 1).
+  python3 - "$root/tests/authoring/docx" "$corpus/seeds/docx" <<'PY'
+import pathlib, sys, zipfile
+source, seeds = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+for docx in sorted(source.glob("*.docx")):
+    (seeds / ("0-" + docx.name)).write_bytes(b"\0" + docx.read_bytes())
+    with zipfile.ZipFile(docx) as z:
+        names = set(z.namelist())
+        parts = [z.read(n) if n in names else b"" for n in
+                 ("word/document.xml", "word/numbering.xml", "word/styles.xml")]
+    (seeds / ("1-" + docx.name)).write_bytes(b"\1" + b"\0\0".join(parts))
+PY
 
   # Scratch files of the targets (one bank file per process), in memory
   # where possible: every read stores a progress, which flushes to disk.

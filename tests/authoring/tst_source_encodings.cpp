@@ -98,8 +98,6 @@ private slots:
         QTest::newRow("full-width blanks only")
             << QStringLiteral("\u3000\u3000\n").toUtf8() << QStringList{"空的"};
         QTest::newRow("Word .doc") << compoundFile("WordDocument") << QStringList{"Word", "纯文本"};
-        QTest::newRow("Word .docx")
-            << zipFile("word/document.xml") << QStringList{"Word", ".docx", "纯文本"};
         QTest::newRow("Excel .xls") << compoundFile("Workbook") << QStringList{"Excel", ".txt"};
         QTest::newRow("Excel .xlsx") << zipFile("xl/workbook.xml") << QStringList{"Excel", ".xlsx"};
         QTest::newRow("WPS text, no stream we know")

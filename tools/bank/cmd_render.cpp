@@ -37,7 +37,7 @@ int runRender(const ParsedArguments& args) {
 QString sourceFormatHelp() {
     return QStringLiteral(
         "题目文件：文本文件，编码为 UTF-8（可带 BOM）、带 BOM 的 UTF-16 或 GBK/GB18030\n"
-        "（中文 Windows 记事本的“ANSI”），CRLF、LF 或 CR 换行，格式为以下之一：\n"
+        "（中文 Windows 记事本的“ANSI”），CRLF、LF 或 CR 换行，格式为以下之一；或 .docx 文档：\n"
         "  chengxiu  澄岫格式：\"### B\" 一行（正确答案）开始一道题，接着是题干，\n"
         "            ~~~ 与 ~~~ 之间的程序代码，可选的 \"图片：图.png\"（PNG、JPEG、\n"
         "            BMP 或 GIF 图片，相对于题目文件所在的文件夹），\n"
@@ -54,6 +54,9 @@ QString sourceFormatHelp() {
         "            题与题之间空一行；// 开始的行是注释；# 后的反馈不用。\n"
         "  题干里 ``` 与 ``` 之间（GIFT 的 [html] 题干里 <pre> 之中）是程序代码；\n"
         "  Moodle 导出的 HTML 变成文字，<sub> 和 <sup> 画成下标和上标。\n"
+        "  docx      Word 或 WPS 存的 .docx 文档：按段落读，规则同从 Word 粘贴的试卷；\n"
+        "            自动编号、等宽字体的代码、上标下标、公式、题目里的图片、\n"
+        "            选项表格和“题号/答案”表格都认得；EMF/WMF 图片画不出来。\n"
         "  代码里 Word 或输入法打出的弯引号和全角括号、逗号、分号改成英文的。\n"
         "  不给 --format 时按内容识别格式。\n");
 }
