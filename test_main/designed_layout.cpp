@@ -109,8 +109,7 @@ void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
 void designWindow(TForm_main& form) {
     form.setObjectName(QStringLiteral("Form_main"));
     form.setWindowTitle(QStringLiteral("澄岫"));
-    // Designed outer bounds; before the window is shown it has no frame yet,
-    // so its geometry is its outer bounds.
+    // Designed outer bounds; the native window is made with them.
     form.SetDesignedBounds(QRect(-4, -4, 1032, 746));
     form.setWindowState(Qt::WindowMaximized);
     form.setFont(designedFont(kSansSerifFace, 11));

@@ -1,9 +1,10 @@
 // The main window as the program shows it on the real primary screen (no
-// screen size set by the test), when that screen is 800 x 600: the window
-// fits the screen, and the answer card and the score after a hand-in lie
-// inside its client area and on the screen. On any other screen it skips;
+// screen size set by the test), when that screen is 800 x 600: maximized, it
+// fits the screen; restored, it has its designed outer bounds scaled to the
+// screen; the answer card and the score after a hand-in lie inside its
+// client area and on the screen. On any other screen it skips;
 // scripts/windows.sh runs it once more in an 800 x 600 Wine desktop, where
-// Windows has the last word on the maximized window's size.
+// Windows has the last word on a window's size.
 #include "support_quiz.h"
 
 #include "test_main/quiz_state.h"
@@ -19,8 +20,8 @@ namespace {
 
 const QSize kSmallScreen(800, 600);
 
-// The designed outer bounds 1032 x 746 scaled to 800 x 600.
-const QSize kScaledOuterSize(806, 583);
+// The designed outer bounds -4, -4, 1032 x 746 scaled to 800 x 600.
+const QRect kScaledOuterBounds(-3, -3, 806, 583);
 
 // How far a maximized window's border may lie beyond the screen: Windows
 // puts it outside (4 pixels at 1024 x 768 as designed; up to 8 with the
@@ -47,10 +48,14 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void maximizedWithItsOuterBoundsBeforeShown();
     void windowFitsTheScreen();
+    void restoredToItsOuterBounds();
     void answerCardAndScoreInsideTheWindow();
 
 private:
+    bool showAsTheProgramDoes();
+
     std::unique_ptr<BankFolder> bank_;
     std::unique_ptr<MainWindowRun> run_;
 };
@@ -65,17 +70,19 @@ void TestWindowOnScreen::initTestCase() {
                              .arg(screen->geometry().height())));
 }
 
-// The window made and shown as the program does it, on the real screen.
+// The window made as the program makes it, on the real screen.
 void TestWindowOnScreen::init() {
     bank_ = std::make_unique<BankFolder>();
     QVERIFY2(bank_->isValid(), qPrintable(bank_->error()));
     run_ = std::make_unique<MainWindowRun>(bank_->folder(), QString(), QSize());
     QVERIFY2(run_->boxes().empty(), qPrintable(run_->describeBoxes()));
+    QVERIFY(run_->window().Adjusted);
+}
+
+bool TestWindowOnScreen::showAsTheProgramDoes() {
     TForm_main& w = run_->window();
-    QVERIFY(w.Adjusted);
     w.showMaximized();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.isMaximized());
+    return QTest::qWaitForWindowExposed(&w) && QTest::qWaitFor([&w] { return w.isMaximized(); });
 }
 
 void TestWindowOnScreen::cleanup() {
@@ -83,7 +90,18 @@ void TestWindowOnScreen::cleanup() {
     bank_.reset();
 }
 
+// Windows makes a maximized window a normal one when its bounds are set
+// before it is shown, and fits a window larger than the screen to it: the
+// window once came out a normal window of 814 x 610 with its frame (its
+// title bar above the screen), and before that 636 x 484 (scaled twice).
+void TestWindowOnScreen::maximizedWithItsOuterBoundsBeforeShown() {
+    const TForm_main& w = run_->window();
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QCOMPARE(w.frameGeometry(), kScaledOuterBounds);
+}
+
 void TestWindowOnScreen::windowFitsTheScreen() {
+    QVERIFY(showAsTheProgramDoes());
     const TForm_main& w = run_->window();
     const QRect screen = primaryScreen()->geometry();
     const QRect frame = w.frameGeometry();
@@ -95,16 +113,26 @@ void TestWindowOnScreen::windowFitsTheScreen() {
         screen.adjusted(-kBorderOffScreen, -kBorderOffScreen, kBorderOffScreen, kBorderOffScreen)
             .contains(frame),
         qPrintable(QStringLiteral("the window is larger than the screen: ") + seen));
-    // Not scaled twice (at 800 x 600 the window once came out 628 x 457).
-    QVERIFY2(frame.width() >= kScaledOuterSize.width() - kBorderOffScreen &&
-                 frame.height() >= kScaledOuterSize.height() - kBorderOffScreen,
-             qPrintable(QStringLiteral("the window is smaller than its designed %1 x %2: ")
-                            .arg(kScaledOuterSize.width())
-                            .arg(kScaledOuterSize.height()) +
-                        seen));
+    QVERIFY2(frame.width() >= kScaledOuterBounds.width() - kBorderOffScreen &&
+                 frame.height() >= kScaledOuterBounds.height() - kBorderOffScreen,
+             qPrintable(QStringLiteral("the window is smaller than its designed outer bounds ") +
+                        describe(kScaledOuterBounds) + QStringLiteral(": ") + seen));
+}
+
+// What the pupil gets who restores the maximized window.
+void TestWindowOnScreen::restoredToItsOuterBounds() {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the offscreen platform takes no new geometry for a maximized window: restored, it "
+              "goes back to the geometry it had before it was maximized");
+    QVERIFY(showAsTheProgramDoes());
+    TForm_main& w = run_->window();
+    w.showNormal();
+    QTRY_VERIFY(!w.isMaximized());
+    QTRY_COMPARE(w.frameGeometry(), kScaledOuterBounds);
 }
 
 void TestWindowOnScreen::answerCardAndScoreInsideTheWindow() {
+    QVERIFY(showAsTheProgramDoes());
     TForm_main& w = run_->window();
     w.BitBtn3->click(); // 模拟考试
     w.BitBtn8->click(); // A for question 1
