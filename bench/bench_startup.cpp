@@ -81,8 +81,8 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     row(QStringLiteral("  show to first paint done"),
         medianOf(programRuns, span("window", "shown")),
         medianOf(bareRuns, span("window", "shown")));
-    row(QStringLiteral("  labels floor: QApplication, texts made and measured"),
-        medianOf(labelRuns, span("main", "window")));
+    row(QStringLiteral("  labels floor: texts made and measured (after QApplication)"),
+        medianOf(labelRuns, span("application", "window")));
     row(QStringLiteral("  labels floor: show to first paint done"),
         medianOf(labelRuns, span("window", "shown")));
 

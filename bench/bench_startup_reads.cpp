@@ -48,7 +48,7 @@ void measureStartUpReads(const std::vector<BenchBank>& banks, const QString& pro
                       .arg(ratioText(double(read) / double(bank.fileBytes)),
                            mebibytes(read - bank.fileBytes)),
                   QStringLiteral("stated"), QString());
-        table.add(QStringLiteral("  of which fetched from storage (read_bytes)"),
+        table.add(QStringLiteral("  fetched from storage meanwhile (read_bytes)"),
                   mebibytes(fromStorage), QString(), QString(), QString(), QString());
     }
 }
