@@ -37,10 +37,11 @@ public:
     void SetDesignedBounds(const QRect& bounds);
 
     // Gives the window its outer bounds, frame included as far as the
-    // platform knows the frame before the window is shown (Windows does
-    // once the native window exists; X11 and the offscreen platform may not),
-    // keeping its state: a maximized window stays maximized, the bounds
-    // being those it takes when it is restored.
+    // platform knows the frame before the window is shown (Windows and the
+    // offscreen platform do once the native window exists; X11 does not
+    // until a window manager has framed the window), keeping its state: a
+    // maximized window stays maximized, the bounds being those it takes when
+    // it is restored.
     void SetOuterBounds(const QRect& bounds);
 
 protected:

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtTest>
+#include <memory>
 
 using support::BankFolder;
 using support::MainWindowRun;
