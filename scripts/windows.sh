@@ -497,6 +497,28 @@ build_sample_bank() {
   cmake --build "$LINUX_OUT" -j "$JOBS" --target sample_bank
 }
 
+# Runs the Qt Test program $1 (without .exe) once more inside a Wine desktop
+# of its own, $2 (WxH) in size, with a task bar as a pupil's Windows has (the
+# desktop named "shell"); Qt Test writes its result to the file $3. Wine's
+# explorer ends with 0 whatever the program's exit code, so the result is
+# read from the totals line: a failure, a crash (no totals) or a skip (the
+# desktop was not the size the test needs) fails.
+run_at_screen_size() {
+  local program=$1 size=$2 result=$3 totals
+  rm -f "$result"
+  echo "running $(basename "$program") once more in a $size Wine desktop"
+  (cd "$(dirname "$program")" && timeout 600 wine explorer "/desktop=shell,$size" \
+    "$(winepath -w "$program.exe")" -o "$(winepath -w "$result"),txt" >/dev/null 2>&1) || true
+  totals=$( (tr -d '\r' <"$result" | grep -a '^Totals:') 2>/dev/null || true)
+  if [[ $totals =~ ^Totals:\ ([0-9]+)\ passed,\ 0\ failed,\ 0\ skipped ]] && ((BASH_REMATCH[1] > 0)); then
+    echo "$totals"
+    return 0
+  fi
+  [[ ! -f $result ]] || tr -d '\r' <"$result"
+  echo "$(basename "$program") failed in the $size Wine desktop (result: $result)" >&2
+  return 1
+}
+
 run_tests() {
   if [[ $ARCH != x86_64 ]]; then
     # The kernel of our build and test machines executes no 32-bit x86 code:
@@ -509,15 +531,19 @@ run_tests() {
   # The window tests draw on the Windows platform inside a virtual screen.
   # One Wine server for all of them, started on that screen before them
   # (tests that start together otherwise race to start it, and one can hang;
-  # a server started without the screen can make no windows).
+  # a server started without the screen can make no windows). They run in
+  # the 1024 x 768 desktop of the prefix; the test of the window on the real
+  # screen, which skips there, runs once more on an 800 x 600 desktop.
   local status=0
-  xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+  xvfb-run -a -s '-screen 0 1024x768x24' bash -c "$(declare -f run_at_screen_size)"'
     wineserver -p
     wine cmd /c exit >/dev/null 2>&1 || true
     status=0
     ctest --test-dir "$1" -j "$2" --output-on-failure --output-junit "$3" || status=$?
+    run_at_screen_size "$1/tests/app/tst_window_on_screen" 800x600 "$4" || status=1
     wineserver -k || true
-    exit "$status"' run-tests "$OUT/cross" "$JOBS" "$OUT/wine-tests.xml" || status=$?
+    exit "$status"' run-tests "$OUT/cross" "$JOBS" "$OUT/wine-tests.xml" "$OUT/wine-800x600.txt" ||
+    status=$?
   return "$status"
 }
 
