@@ -6,6 +6,7 @@
 #include "ui/screen.h"
 
 #include <QFont>
+#include <QMargins>
 #include <QMetaProperty>
 #include <QRect>
 #include <limits>
@@ -146,12 +147,28 @@ void TfmForm::ScaleFonts() {
 
 void TfmForm::SetDesignedBounds(const QRect& bounds) {
     designedBounds_ = bounds;
+    // The native window is made with them, and then its frame is known.
     setGeometry(bounds);
+    create();
+    SetOuterBounds(bounds);
+}
+
+void TfmForm::SetOuterBounds(const QRect& bounds) {
+    const Qt::WindowStates state = windowState();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins frameWidths(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
+    setGeometry(bounds.marginsRemoved(frameWidths));
+    // Qt makes a maximized window a normal one when its geometry is set.
+    if (windowState() != state)
+        setWindowState(state);
 }
 
 void TfmForm::CollectBounds(QWidget* control) {
-    const QRect g =
-        control == this && !designedBounds_.isNull() ? designedBounds_ : control->geometry();
+    QRect g = control->geometry();
+    if (control == this)
+        g = designedBounds_.isNull() ? frameGeometry() : designedBounds_;
     const std::int64_t right = std::int64_t{g.x()} + g.width();
     const std::int64_t bottom = std::int64_t{g.y()} + g.height();
     bounds_.push_back(Bounds{g.x(), g.y(), toInt32(right, "控件位置超出范围。"),
@@ -179,5 +196,8 @@ void TfmForm::ApplyBounds(QWidget* control) {
 }
 
 void TfmForm::SetControlBounds(QWidget* control, const QRect& bounds) {
-    control->setGeometry(bounds);
+    if (control == this)
+        SetOuterBounds(bounds);
+    else
+        control->setGeometry(bounds);
 }

@@ -32,9 +32,17 @@ public:
 
     // The window's designed outer bounds, given to it now and kept for the
     // adaptation, which scales the window from them whatever the platform
-    // made of its size in the meantime (Windows fits a new maximized window
-    // to a smaller screen when it creates it).
+    // made of its size in the meantime (Windows fits a window larger than
+    // the screen to it).
     void SetDesignedBounds(const QRect& bounds);
+
+    // Gives the window its outer bounds, frame included as far as the
+    // platform knows the frame before the window is shown (Windows and the
+    // offscreen platform do once the native window exists; X11 does not
+    // until a window manager has framed the window), keeping its state: a
+    // maximized window stays maximized, the bounds being those it takes when
+    // it is restored.
+    void SetOuterBounds(const QRect& bounds);
 
 protected:
     // The part of construction that follows the loading of the designed
@@ -42,8 +50,9 @@ protected:
     // creation handler.
     void Create();
 
-    // Gives a control its new bounds in one call. A window may override it
-    // to refuse bounds by throwing; the adaptation then stops there.
+    // Gives a control its new bounds in one call (the window itself its
+    // outer bounds). A window may override it to refuse bounds by throwing;
+    // the adaptation then stops there.
     virtual void SetControlBounds(QWidget* control, const QRect& bounds);
 
 private:

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace authoring {
@@ -37,9 +38,15 @@ protected:
     bool takeOptions(int lineNo, const std::vector<OptionLine>& options);
     // A key line met without a heading starts the answer key.
     void startKeyAt(int lineNo, const QString& line);
+    // Starts a question under the section heading met last.
+    void startQuestion(int lineNo);
+    // After the key: what the form reads from the questions themselves.
+    virtual void finishPaper(ParsedSource& out) { (void)out; }
 
     QuestionCollector collect_;
     std::map<int, int> teacherNumbers_; // our number → the teacher's, where the teacher numbered
+    std::map<int, QString> sections_;   // our number → the numeral of its section heading
+    QString section_;                   // the numeral of the last section heading met
 
 private:
     void readLine(int lineNo, const QString& line);
@@ -47,11 +54,17 @@ private:
     bool keyFollows(int lineNo) const;
     void beginKey();
     void readKeyLine(int lineNo, const QString& line);
+    bool startsKeyTable(int lineNo, const QString& line);
+    void readKeyTableRow(int lineNo, const KeyTableRow& row);
+    void reportLoneNumbersRow();
     static void reportMissingAnswers(ParsedSource& out);
 
     const QStringList& lines_;
     bool inKey_ = false;
+    QString keySection_; // the numeral of the key's last section heading
     std::vector<KeyLine> key_;
+    // The row of numbers of a key table waiting for its row of answers.
+    std::optional<std::pair<int, QStringList>> keyNumbers_;
 };
 
 } // namespace authoring

@@ -1,21 +1,32 @@
 #include "answer_key.h"
 
+#include "paper_answers.h"
+
 #include <set>
 
 namespace authoring {
 
 void applyAnswerKey(const std::vector<KeyLine>& key, const std::map<int, int>& teacherNumbers,
-                    ParsedSource& parsed) {
+                    ParsedSource& parsed, const std::map<int, QString>& sections) {
     auto teacherNumber = [&](const SourceQuestion& q) {
         const auto it = teacherNumbers.find(q.number);
         return it == teacherNumbers.end() ? q.number : it->second;
     };
+    auto sectionOf = [&](const SourceQuestion& q) {
+        const auto it = sections.find(q.number);
+        return it == sections.end() ? QString() : it->second;
+    };
+    bool paperHasSections = false;
+    for (const SourceQuestion& q : parsed.questions)
+        paperHasSections = paperHasSections || !sectionOf(q).isEmpty();
     std::set<int> keyed; // our numbers of the questions given an answer by the key
     for (const KeyLine& keyLine : key) {
         for (const KeyEntry& entry : keyLine.entries) {
             SourceQuestion* target = nullptr;
             for (SourceQuestion& q : parsed.questions) {
-                if (teacherNumber(q) == entry.number && !keyed.count(q.number)) {
+                const bool inPart = !paperHasSections || keyLine.section.isEmpty() ||
+                                    sectionOf(q) == keyLine.section;
+                if (inPart && teacherNumber(q) == entry.number && !keyed.count(q.number)) {
                     target = &q;
                     break;
                 }
@@ -23,18 +34,27 @@ void applyAnswerKey(const std::vector<KeyLine>& key, const std::map<int, int>& t
             if (!target) {
                 parsed.problems.push_back(
                     {0, keyLine.line,
-                     QStringLiteral("答案表里有第 %1 题的答案，却没有这道题。").arg(entry.number)});
+                     keyLine.section.isEmpty() || !paperHasSections
+                         ? QStringLiteral("答案表里有第 %1 题的答案，却没有这道题。")
+                               .arg(entry.number)
+                         : QStringLiteral(
+                               "答案表“%1、”下有第 %2 题的答案，试卷的第%1部分却没有这道题。")
+                               .arg(keyLine.section)
+                               .arg(entry.number)});
                 continue;
             }
             keyed.insert(target->number);
+            QString answer = entry.answer;
+            if (target->judgment && !judgmentLetter(answer).isEmpty())
+                answer = judgmentLetter(answer);
             if (target->answer.isEmpty()) {
-                target->answer = entry.answer;
+                target->answer = answer;
                 target->answerLine = keyLine.line;
-            } else if (target->answer != entry.answer) {
+            } else if (target->answer != answer) {
                 parsed.problems.push_back(
                     {target->number, keyLine.line,
                      QStringLiteral("答案表说答案是 %1，题目后面（第 %2 行）写的是 %3。")
-                         .arg(entry.answer)
+                         .arg(answer)
                          .arg(target->answerLine)
                          .arg(target->answer)});
             }

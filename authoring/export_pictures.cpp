@@ -39,7 +39,7 @@ void leaveOutMissingExportPictures(ParsedSource& parsed, const QString& baseDir)
         if (q.exportedPicture && !QFileInfo(base.filePath(q.picture)).isFile()) {
             leftOut.push_back(
                 {0, q.line,
-                 QStringLiteral("注意：第 %1 题“%2”没有收入题库：它要的图片 %3 不在题目文件旁边。"
+                 QStringLiteral("第 %1 题“%2”没有收入题库：它要的图片 %3 不在题目文件旁边。"
                                 "请把图片 %3 放进题目文件所在的文件夹，或者在 Moodle 里改用"
                                 "“Moodle XML 格式”导出（它带着图片）。")
                      .arg(q.number)
@@ -58,8 +58,8 @@ void leaveOutMissingExportPictures(ParsedSource& parsed, const QString& baseDir)
     parsed.questions = std::move(kept);
     parsed.leftOutQuestions += int(leftOut.size());
     renumber(parsed.problems, numbers);
-    renumber(parsed.warnings, numbers);
-    parsed.warnings.insert(parsed.warnings.end(), leftOut.begin(), leftOut.end());
+    renumber(parsed.notes, numbers);
+    parsed.notes.insert(parsed.notes.end(), leftOut.begin(), leftOut.end());
 }
 
 } // namespace authoring

@@ -81,6 +81,12 @@ FileKind fileKind(const QByteArray& bytes) {
     return FileKind::Text;
 }
 
+std::optional<SourceFormat> packageFormat(const QByteArray& bytes) {
+    if (fileKind(bytes) == FileKind::WordPackage)
+        return SourceFormat::Docx;
+    return std::nullopt;
+}
+
 std::optional<SourceFormat> detectFormat(const QStringList& lines) {
     // Kinds that say what they are in their first element or rows.
     if (isMoodleXml(lines))

@@ -4,10 +4,10 @@
 // by its content alone, here and nowhere else.
 //
 // First the bytes (fileKind): text, or a document, package, picture or bank
-// of another kind. None of those has a reader yet, so each is told to the
-// teacher as no question file (not_a_question_file.h); a reader of .docx
-// takes a WordPackage from here (its main part is word/document.xml), one of
-// .xlsx a SheetPackage (xl/workbook.xml), chosen before any text is decoded.
+// of another kind. A WordPackage (.docx, its main part word/document.xml) has
+// its reader, chosen before any text is decoded (packageFormat); the others
+// are told to the teacher as no question file (not_a_question_file.h). A
+// reader of .xlsx will take a SheetPackage (xl/workbook.xml) the same way.
 //
 // Then, for text, the lines (detectFormat).
 
@@ -36,6 +36,10 @@ enum class FileKind {
 };
 
 FileKind fileKind(const QByteArray& bytes);
+
+// The reader of a package the bytes are, read as they are instead of as
+// text: a .docx. None for text and for kinds without a reader.
+std::optional<SourceFormat> packageFormat(const QByteArray& bytes);
 
 // The text form, judged by the lines each form needs: "### X" question heads
 // for ours, answer lines for Aiken, answer blocks "{=… ~…}" for GIFT; without

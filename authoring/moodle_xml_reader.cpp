@@ -86,8 +86,8 @@ public:
         q_.number = int(out_.questions.size()) + 1;
         q_.line = question_.line;
         q_.answerLine = question_.line;
-        q_.fewerOptionsAllowed = true;
         if (type == QLatin1String("multichoice")) {
+            q_.fewerOptionsAllowed = true;
             if (const QString why = readOptions(); !why.isEmpty())
                 return why;
         } else {
@@ -148,6 +148,7 @@ private:
     }
 
     void readTrueFalse() {
+        q_.judgment = true;
         q_.options << QStringLiteral("正确") << QStringLiteral("错误");
         for (const Element& c : question_.children) {
             if (c.name != QLatin1String("answer") ||
@@ -203,7 +204,7 @@ private:
                 file.attribute(QStringLiteral("encoding")) == QLatin1String("base64")) {
                 q_.picture = name;
                 q_.pictureLine = file.line;
-                q_.pictureData = QByteArray::fromBase64(file.text.toLatin1());
+                q_.pictureBytes = QByteArray::fromBase64(file.text.toLatin1());
                 return QString();
             }
         }

@@ -55,11 +55,65 @@ std::optional<NumberedLine> numberedLine(const QString& line) {
     return NumberedLine{number, parenthesised, line.mid(m.capturedStart(3)).trimmed()};
 }
 
+std::optional<NumberedLine> numberRunIntoText(const QString& line) {
+    static const QRegularExpression run(
+        QStringLiteral("^%1*(\\d{1,3})\\.(?=\\d)(.*)$").arg(kBlank));
+    const QRegularExpressionMatch m = run.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return NumberedLine{m.captured(1).toInt(), false, m.captured(2).trimmed()};
+}
+
 bool isSectionHeading(const QString& line) {
     static const QRegularExpression heading = pattern(
         QStringLiteral("^%1*(?:%2%1*[、.]|\\(%1*%2%1*\\)|第%1*(?:%2|\\d+)%1*(?:部分|大题|节|卷))")
             .arg(kBlank, kChineseNumeral));
     return heading.match(markerForm(line)).hasMatch();
+}
+
+QString sectionNumeral(const QString& line) {
+    if (!isSectionHeading(line))
+        return QString();
+    static const QRegularExpression numeral(kChineseNumeral);
+    const QRegularExpressionMatch m = numeral.match(line);
+    return m.hasMatch() && m.capturedStart() < 4 ? m.captured() : QString();
+}
+
+bool isProgramPartHeading(const QString& line) {
+    static const QRegularExpression words(QStringLiteral("阅读程序|完善程序"));
+    return isSectionHeading(line) && words.match(line).hasMatch();
+}
+
+namespace {
+
+// A short line naming the kind of the questions that follow.
+bool isKindHeading(const QString& line, const QString& words) {
+    static const QRegularExpression lead(
+        QStringLiteral(
+            "^(?:%1|[(（][一二三四五六七八九十\\d]+[)）]|[一二三四五六七八九十]+[、.．]|[●•■◆])*")
+            .arg(kBlank));
+    QString t = line.trimmed();
+    t.remove(lead);
+    const QRegularExpression kind(
+        QStringLiteral("^(?:%1)题(?:%2*[:：]?%2*$|%2*[(（（][^)）]*[)）]%2*$|$)")
+            .arg(words, kBlank));
+    return kind.match(t).hasMatch();
+}
+
+} // namespace
+
+bool isJudgmentHeading(const QString& line) {
+    return isKindHeading(line, QStringLiteral("判断"));
+}
+
+bool isChoiceHeading(const QString& line) {
+    return isKindHeading(line, QStringLiteral("单选|单项选择|选择"));
+}
+
+bool isScoringLine(const QString& line) {
+    static const QRegularExpression scoring(
+        QStringLiteral("^%1*[(（][^()（）]*\\d[^()（）]*分[^()（）]*[)）]%1*$").arg(kBlank));
+    return scoring.match(line).hasMatch();
 }
 
 std::optional<QString> answerOnLine(const QString& line) {
@@ -82,10 +136,10 @@ QString normalizedAnswer(const QString& answer) {
 std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
     static const QRegularExpression range =
         pattern(QStringLiteral("(\\d{1,3})%1*[-~\\x{2013}\\x{2014}\\x{2015}]+%1*(\\d{1,3})%1*:?%1*"
-                               "([A-Z](?:%1*[A-Z])*)(?![A-Z])")
+                               "([A-Z√✓×✗](?:%1*[A-Z√✓×✗])*)(?![A-Z])")
                     .arg(kBlank));
     static const QRegularExpression pair =
-        pattern(QStringLiteral("(\\d{1,3})%1*[.、:)]?%1*([A-Z])(?![A-Z])").arg(kBlank));
+        pattern(QStringLiteral("(\\d{1,3})%1*[.、:)]?%1*([A-Z√✓×✗对错])(?![A-Z])").arg(kBlank));
     static const QRegularExpression separator =
         pattern(QStringLiteral("(?:%1|[,;，；、])*").arg(kBlank));
     static const QRegularExpression blank(kBlank);
@@ -118,6 +172,34 @@ std::optional<std::vector<KeyEntry>> answerKeyLine(const QString& line) {
     return entries;
 }
 
+std::optional<KeyTableRow> keyTableRow(const QString& line) {
+    static const QRegularExpression cellGap(QStringLiteral("%1+").arg(kBlank));
+    static const QRegularExpression numbersWord(
+        QStringLiteral("^(?:题%1*号|题%1*目|题%1*次)$").arg(kBlank));
+    static const QRegularExpression answersWord(
+        QStringLiteral("^(?:(?:参考|正确|标准)?答%1*案)[:：]?$").arg(kBlank));
+    static const QRegularExpression number(QStringLiteral("^\\d{1,3}$"));
+    const QString text = markerForm(line).trimmed();
+    // "题 号" and "答 案" spaced out in a table cell stay one word.
+    QString joined = text;
+    joined.replace(QRegularExpression(QStringLiteral("^(题|答)%1+(号|目|次|案)").arg(kBlank)),
+                   QStringLiteral("\\1\\2"));
+    QStringList cells = joined.split(cellGap, Qt::SkipEmptyParts);
+    if (cells.size() < 2)
+        return std::nullopt;
+    const QString first = cells.takeFirst();
+    if (numbersWord.match(first).hasMatch()) {
+        for (const QString& cell : cells) {
+            if (!number.match(cell).hasMatch())
+                return std::nullopt;
+        }
+        return KeyTableRow{KeyTableRow::Kind::Numbers, cells};
+    }
+    if (answersWord.match(first).hasMatch())
+        return KeyTableRow{KeyTableRow::Kind::Answers, cells};
+    return std::nullopt;
+}
+
 std::optional<KeyHeading> answerKeyHeading(const QString& line) {
     static const QRegularExpression heading =
         pattern(QStringLiteral("^%1*(?:【%1*)?(?:参%1*考%1*)?答%1*案(?:%1*】)?(?:与解析|及解析|"
@@ -138,7 +220,10 @@ bool looksLikeCode(const QString& line) {
         "(?:for|while|if|else|do|switch|case|return|int|long|void|char|bool|double|float|"
         "string|struct|const|cin|cout|printf|scanf|begin|end|var|program|procedure|function|"
         "writeln|readln|write|read)\\b(?!\\s*[\\x{4E00}-\\x{9FFF}])|.*[;{}]$)"));
-    return code.match(t).hasMatch();
+    // A statement ended by an input method's full-width semicolon ("x = 1；"),
+    // where no Chinese around it makes it prose.
+    static const QRegularExpression imeStatement(QStringLiteral("^[^\\x{4E00}-\\x{9FFF}]*；$"));
+    return code.match(t).hasMatch() || imeStatement.match(t).hasMatch();
 }
 
 QString pastedCodeLine(const QString& line) {

@@ -3,6 +3,7 @@
 #include "readable_text.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace authoring {
 
@@ -15,7 +16,11 @@ void checkQuestion(const SourceQuestion& q, std::vector<SourceProblem>& problems
     if (q.otherKind)
         return;
     const int optionCount = int(q.options.size());
-    if (optionCount != 4 && !(q.fewerOptionsAllowed && optionCount >= 2 && optionCount < 4))
+    if (q.judgment && optionCount != 2)
+        problem(q.line,
+                QStringLiteral("判断题有 %1 个选项，应只有“正确”和“错误”两个。").arg(optionCount));
+    else if (!q.judgment && optionCount != 4 &&
+             !(q.fewerOptionsAllowed && optionCount >= 2 && optionCount < 4))
         problem(q.line, QStringLiteral("有 %1 个选项，应有 A 到 D 四个。").arg(optionCount));
     const int answerLine = q.answerLine > 0 ? q.answerLine : q.line;
     if (q.answer.isEmpty()) {
@@ -52,6 +57,30 @@ QStringList duplicateWarnings(const std::vector<SourceQuestion>& questions) {
                         .arg(q.line)
                         .arg((*first)->number)
                         .arg((*first)->line);
+    }
+    return warnings;
+}
+
+QStringList missingFigureWarnings(const std::vector<SourceQuestion>& questions) {
+    static const QRegularExpression figure(
+        QStringLiteral("如[上下左右]?图所示|如[上下左右]?图|[上下]图|见图"));
+    QStringList warnings;
+    for (const SourceQuestion& q : questions) {
+        if (!q.picture.isEmpty())
+            continue;
+        for (const StemBlock& block : q.stem) {
+            if (block.kind != StemBlock::Kind::Text)
+                continue;
+            const QRegularExpressionMatch m = figure.match(block.lines.join(QLatin1Char('\n')));
+            if (m.hasMatch()) {
+                warnings << QStringLiteral("注意：第 %1 题（第 %2 行）说“%3”，文件里却没有给它图片"
+                                           "（在题目下面写一行“图片：图.png”）；学生看不到图。")
+                                .arg(q.number)
+                                .arg(q.line)
+                                .arg(m.captured());
+                break;
+            }
+        }
     }
     return warnings;
 }

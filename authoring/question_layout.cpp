@@ -13,6 +13,7 @@ namespace {
 constexpr int kCodeIndent = 28; // code box from the text's left edge, when there is room
 constexpr int kOptionGapX = 24; // least room between two options in a row
 constexpr int kOptionRowGap = 4;
+constexpr int kCodeColumnGap = 12;            // between the two columns of a long program
 constexpr int kPictureGap = 16;               // between the text column and the picture
 constexpr double kPictureShareOfWidth = 0.45; // widest a teacher's picture may be drawn
 
@@ -62,8 +63,9 @@ struct Attempt {
 
 class Layouter {
 public:
-    Layouter(const SourceQuestion& q, QRect area, int textWidth, int textPixels)
-        : q_(q), area_(area), width_(textWidth), textFont_(textFont(textPixels)), text_(textFont_),
+    Layouter(const SourceQuestion& q, QRect area, int textWidth, int textPixels, bool twoColumns)
+        : q_(q), area_(area), width_(textWidth), twoColumns_(twoColumns),
+          textFont_(textFont(textPixels)), text_(textFont_),
           code_(codeFont(codePixelsFor(textPixels))) {
         attempt_.layout.textPixels = textPixels;
         attempt_.layout.codePixels = codePixelsFor(textPixels);
@@ -113,6 +115,8 @@ private:
     }
 
     int placeCode(int y, const StemBlock& block) {
+        if (twoColumns_ && block.lines.size() > 1)
+            return placeCodeInColumns(y, block);
         const QStringList& lines = block.lines;
         int widest = 0;
         for (int i = 0; i < lines.size(); ++i) {
@@ -129,6 +133,28 @@ private:
         const int indent = qMin(kCodeIndent, width_ - boxWidth);
         const int h = int(lines.size()) * code_.lineSpacing() + 2 * kCodePadding;
         attempt_.layout.codes.push_back({QRect(area_.left() + indent, y, boxWidth, h), lines});
+        return y + h;
+    }
+
+    // The first half of the lines on the left, the rest beside them.
+    int placeCodeInColumns(int y, const StemBlock& block) {
+        const int half = int(block.lines.size() + 1) / 2;
+        const int columnWidth = (width_ - kCodeColumnGap) / 2;
+        for (int i = 0; i < block.lines.size(); ++i) {
+            const QString& line = block.lines.at(i);
+            if (code_.horizontalAdvance(line) + 2 * kCodePadding > columnWidth &&
+                !attempt_.wideCode) {
+                const int sourceLine =
+                    size_t(i) < block.sourceLines.size() ? block.sourceLines[size_t(i)] : 0;
+                attempt_.wideCode = WideCodeLine{sourceLine, int(line.size())};
+            }
+        }
+        const int h = half * code_.lineSpacing() + 2 * kCodePadding;
+        attempt_.layout.codes.push_back(
+            {QRect(area_.left(), y, columnWidth, h), block.lines.mid(0, half)});
+        attempt_.layout.codes.push_back(
+            {QRect(area_.left() + columnWidth + kCodeColumnGap, y, columnWidth, h),
+             block.lines.mid(half)});
         return y + h;
     }
 
@@ -168,6 +194,7 @@ private:
     const SourceQuestion& q_;
     const QRect area_;
     const int width_;
+    const bool twoColumns_;
     const QFont textFont_;
     const QFontMetrics text_;
     const QFontMetrics code_;
@@ -225,10 +252,19 @@ LayoutResult layOutQuestion(const SourceQuestion& q, QSize pictureSize) {
     }
     Attempt last;
     for (int px = kLargestTextPixels; px >= kSmallestTextPixels; --px) {
-        last = Layouter(q, area, textWidth, px).run();
+        last = Layouter(q, area, textWidth, px, false).run();
         if (last.fits) {
             last.layout.picture = picture;
             return {last.layout, QString()};
+        }
+    }
+    // A program several questions share may be too long for one column.
+    for (int px = kLargestTextPixels; q.sharedProgram && px >= kSmallestTextPixels; --px) {
+        const Attempt columns = Layouter(q, area, textWidth, px, true).run();
+        if (columns.fits) {
+            QuestionLayout layout = columns.layout;
+            layout.picture = picture;
+            return {layout, QString()};
         }
     }
     return {std::nullopt, whyItDoesNotFit(last, area),

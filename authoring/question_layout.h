@@ -41,7 +41,8 @@ struct LayoutResult {
 // Lays the question out at the largest text size at which it fits: stem text
 // wrapped, code unwrapped, the options four in a row, two in a row or one a
 // line (wrapped) as they fit, a picture of `pictureSize` (when valid) on the
-// right, scaled down where needed.
+// right, scaled down where needed. The code of a program several questions
+// share goes into two columns when one column does not fit at any size.
 LayoutResult layOutQuestion(const SourceQuestion& question, QSize pictureSize = QSize());
 
 } // namespace authoring

@@ -43,20 +43,23 @@ struct SourceQuestion {
     int answerLine = 0; // where the answer was given (0: the question's line)
     QString picture;    // a picture file named relative to the source; empty: none
     int pictureLine = 0;
-    // The picture's bytes when the file carries it (a Moodle XML export); empty:
-    // the picture is the file `picture` beside the source.
-    QByteArray pictureData;
+    QByteArray
+        pictureBytes; // the picture itself when the file holds it (a .docx); `picture` names it
     // Set when an export named the picture (GIFT's @@PLUGINFILE@@/name): when it is
     // not beside the file, the question is left out and the rest kept.
     bool exportedPicture = false;
-    // Set for a question of an export that may have two to four options (a
-    // true/false question, a multiple choice with fewer options).
+    // Set for a multiple-choice question of an export that may have two or three options.
     bool fewerOptionsAllowed = false;
     // Set when the source already reported the question as another kind than
     // single-answer multiple choice: its options and answer are not checked again.
     bool otherKind = false;
     // Set when the source already reported that the answer is missing.
     bool answerMissingReported = false;
+    // A true-or-false question: two options, A 正确 and B 错误.
+    bool judgment = false;
+    // The stem starts with a program that several questions of the paper are
+    // about; a question that cannot be drawn with it is left out, not a fault.
+    bool sharedProgram = false;
 };
 
 // One problem of a source. `question` is 0 for text that belongs to no question.
@@ -81,8 +84,8 @@ struct ParsedSource {
     std::vector<SourceQuestion> questions;
     std::vector<SourceProblem> problems;
     std::vector<SkippedLine> skipped;
-    // Told to the teacher; the question is kept and drawn (TeX drawn as written).
-    std::vector<SourceProblem> warnings;
+    // What the reader changed or noticed that is no fault: told as warnings.
+    std::vector<SourceProblem> notes;
     // Questions read, then left out with a warning (export_pictures.h).
     int leftOutQuestions = 0;
 };

@@ -21,9 +21,9 @@ QImage teacherPictureOf(const SourceQuestion& q, const QDir& base,
                         std::vector<SourceProblem>& problems) {
     if (q.picture.isEmpty())
         return QImage();
-    const TeacherPicture picture = q.pictureData.isEmpty()
+    const TeacherPicture picture = q.pictureBytes.isEmpty()
                                        ? loadTeacherPicture(base.filePath(q.picture), q.picture)
-                                       : decodeTeacherPicture(q.pictureData, q.picture);
+                                       : decodeTeacherPicture(q.pictureBytes, q.picture);
     if (!picture.problem.isEmpty())
         problems.push_back({q.number, q.pictureLine, picture.problem});
     return picture.image;
@@ -57,6 +57,14 @@ QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questio
         if (q.otherKind)
             continue;
         LayoutResult laid = layOutQuestion(q, picture.size());
+        if (!laid.layout && q.sharedProgram) {
+            out.warnings << QStringLiteral("注意：第 %1 题（第 %2 行）没有做成图片，不放进题库："
+                                           "它连同前面的程序一起画不下，程序分成两栏也不行（%3）")
+                                .arg(q.number)
+                                .arg(q.line)
+                                .arg(laid.problem);
+            continue;
+        }
         if (!laid.layout) {
             problems.push_back({q.number, laid.line > 0 ? laid.line : q.line, laid.problem});
             continue;

@@ -3,6 +3,7 @@
 #include "aiken_parser.h"
 #include "chengxiu_parser.h"
 #include "csv_reader.h"
+#include "docx_reader.h"
 #include "gift_parser.h"
 #include "moodle_xml_reader.h"
 
@@ -12,13 +13,15 @@ namespace authoring {
 
 const std::vector<RegisteredReader>& registeredReaders() {
     // A paper pasted from Word is read under Aiken's line: the Aiken reader hands it to
-    // the Word paste reader when its first question is numbered. .docx and .xlsx come
-    // here, a line each, with their readers.
+    // the Word paste reader when its first question is numbered. Moodle XML and sheets
+    // (.xlsx, CSV) come here, a line each, with their readers.
     static const std::vector<RegisteredReader> readers = {
         {SourceFormat::Chengxiu, QStringLiteral("chengxiu"), QStringLiteral("澄岫格式"),
          parseChengxiuSource},
         {SourceFormat::Aiken, QStringLiteral("aiken"), QStringLiteral("Aiken"), parseAikenSource},
         {SourceFormat::Gift, QStringLiteral("gift"), QStringLiteral("GIFT"), parseGiftSource},
+        {SourceFormat::Docx, QStringLiteral("docx"), QStringLiteral("Word 文档（.docx）"), nullptr,
+         parseDocxSource},
         {SourceFormat::Csv, QStringLiteral("csv"), QStringLiteral("CSV 表格"), parseCsvSource},
         {SourceFormat::MoodleXml, QStringLiteral("moodle-xml"), QStringLiteral("Moodle XML"),
          parseMoodleXmlSource},

@@ -13,13 +13,14 @@
 
 namespace authoring {
 
-enum class SourceFormat { Chengxiu, Aiken, Gift, Csv, MoodleXml };
+enum class SourceFormat { Chengxiu, Aiken, Gift, Docx, Csv, MoodleXml };
 
 struct RegisteredReader {
     SourceFormat format;
-    QString name;  // what --format takes: "chengxiu"
-    QString title; // what the tool says it read the file as: "澄岫格式"
-    TextReader read;
+    QString name;                        // what --format takes: "chengxiu"
+    QString title;                       // what the tool says it read the file as: "澄岫格式"
+    TextReader read;                     // null for a reader of a package
+    PackageReader readPackage = nullptr; // null for a reader of text
 };
 
 // Every reader, in the order they are offered to teachers.

@@ -9,9 +9,9 @@
 // every question must have whatever its form (question_checks.h) is checked
 // after it, the same for all; drawing is no reader's business.
 //
-// A reader of a package (.docx, .xlsx) will be given the file's bytes
-// instead: its registry entry then names a function of the bytes, chosen by
-// the file's kind before any text is decoded (format_detection.h).
+// A reader of a package (.docx, .xlsx) is given the file's bytes instead: its
+// registry entry names a function of the bytes, chosen by the file's kind
+// before any text is decoded (format_detection.h).
 
 #include "question_model.h"
 
@@ -20,5 +20,6 @@
 namespace authoring {
 
 using TextReader = ParsedSource (*)(const QStringList& lines);
+using PackageReader = ParsedSource (*)(const QByteArray& bytes);
 
 } // namespace authoring

@@ -272,9 +272,9 @@ std::pair<int, Delimiters> nextMath(const QString& text, int from) {
 void warnOfUnreadTex(ParsedSource& out, int number, int line, const QStringList& unread) {
     if (unread.isEmpty())
         return;
-    out.warnings.push_back(
+    out.notes.push_back(
         {number, line,
-         QStringLiteral("注意：TeX 公式 %1 里有本工具画不出的写法，按原样画出了；请看看校对页。")
+         QStringLiteral("TeX 公式 %1 里有本工具画不出的写法，按原样画出了；请看看校对页。")
              .arg(unread.join(QStringLiteral("、")))});
 }
 

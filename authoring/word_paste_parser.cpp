@@ -1,7 +1,9 @@
 #include "word_paste_parser.h"
 
 #include "aiken_reading.h"
+#include "paper_answers.h"
 #include "paste_lines.h"
+#include "shared_program.h"
 
 namespace authoring {
 
@@ -19,13 +21,35 @@ private:
             startKeyAt(lineNo, line);
             return;
         }
-        const std::optional<NumberedLine> numbered = numberedLine(line);
-        if (numbered && (!collect_.inQuestion() || hasOptions() || isNextNumber(*numbered))) {
-            collect_.startQuestion(lineNo);
-            teacherNumbers_[collect_.current().number] = numbered->number;
+        if (readsPartLine(lineNo, line))
+            return;
+        std::optional<NumberedLine> numbered = numberedLine(line);
+        if (!numbered && (!collect_.inQuestion() || hasOptions())) {
+            // "6.8 位二进制数…" after question 5 is question 6; inside a stem
+            // before its options, "6.5 的平方" stays text.
+            numbered = numberRunIntoText(line);
+            if (numbered && !continuesCount(*numbered))
+                numbered.reset();
+        }
+        if (numbered && program_.startsAt(*numbered, lastTeacherNumber())) {
+            collect_.finishQuestion();
+            program_.start(lineNo, *numbered);
+            return;
+        }
+        if (program_.collecting() && !(numbered && continuesCount(*numbered))) {
+            program_.add(lineNo, line);
+            return;
+        }
+        if (numbered && (!collect_.inQuestion() || hasOptions() || isNextNumber(*numbered) ||
+                         (program_.active() && continuesCount(*numbered)))) {
+            startQuestion(lineNo);
+            SourceQuestion& question = collect_.current();
+            teacherNumbers_[question.number] = numbered->number;
             numberedInParentheses_ = numbered->parenthesised;
+            question.judgment = judgments_;
+            program_.giveTo(question);
             if (!numbered->rest.isEmpty())
-                addStemText(collect_.current(), numbered->rest);
+                addStemText(question, numbered->rest);
             return;
         }
         if (!collect_.inQuestion()) {
@@ -58,6 +82,50 @@ private:
             addStemText(question, line.trimmed());
     }
 
+    // Section headings and the kind headings of a part with programs: where
+    // the programs, the true-or-false and the choice questions start.
+    bool readsPartLine(int lineNo, const QString& line) {
+        if (isSectionHeading(line)) {
+            collect_.finishQuestion();
+            program_.endPart(isProgramPartHeading(line));
+            // "二、判断题（每题 1 分）": a whole part of true-or-false questions.
+            judgments_ = !program_.inPart() && line.contains(QStringLiteral("判断题"));
+            collect_.skip(lineNo, line);
+            return true;
+        }
+        if (isScoringLine(line)) {
+            collect_.skip(lineNo, line);
+            return true;
+        }
+        if (!program_.inPart())
+            return false;
+        const bool judgment = isJudgmentHeading(line);
+        if (!judgment && !isChoiceHeading(line))
+            return false;
+        collect_.finishQuestion();
+        program_.stopCollecting();
+        judgments_ = judgment;
+        collect_.skip(lineNo, line);
+        return true;
+    }
+
+    void finishPaper(ParsedSource& out) override {
+        for (SourceQuestion& q : out.questions) {
+            if (q.judgment && q.options.isEmpty())
+                q.options = judgmentOptions();
+        }
+        takeBracketAnswers(out);
+    }
+
+    int lastTeacherNumber() const {
+        return teacherNumbers_.empty() ? 0 : teacherNumbers_.rbegin()->second;
+    }
+
+    // The number after the teacher's last one, however it is written.
+    bool continuesCount(const NumberedLine& numbered) const {
+        return !teacherNumbers_.empty() && numbered.number == lastTeacherNumber() + 1;
+    }
+
     // The next number in the teacher's count, written the same way, starts a
     // question even when the one before has no options.
     bool isNextNumber(const NumberedLine& numbered) {
@@ -67,6 +135,8 @@ private:
     }
 
     bool numberedInParentheses_ = false;
+    bool judgments_ = false; // under "判断题" in a part with programs
+    SharedProgram program_;
 };
 
 } // namespace

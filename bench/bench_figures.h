@@ -25,6 +25,11 @@ void measureIndexedSave(const QString& cacheFolder, int repeats, ResultTable& ta
 // and the peak memory after opening; `programDir` holds the two executables.
 void measureStartUp(const BenchBank& bank, const QString& programDir, int runs, ResultTable& table);
 
+// The bytes each bank's start-up reads from the bank before the window is
+// shown, against the bank file's size, from the process's I/O counters.
+void measureStartUpReads(const std::vector<BenchBank>& banks, const QString& programDir,
+                         ResultTable& table);
+
 // Rendering a question source of `questions` questions, in process and as the
 // chengxiu-bank render command, against encoding as many blank pictures.
 void measureRender(const QString& cacheFolder, int questions, int repeats, ResultTable& table);

@@ -109,6 +109,7 @@ int main(int argc, char* argv[]) {
             bench::say(QStringLiteral("start-up ..."));
             bench::measureStartUp(banks[1], QCoreApplication::applicationDirPath(), quick ? 3 : 9,
                                   table);
+            bench::measureStartUpReads(banks, QCoreApplication::applicationDirPath(), table);
         }
         bench::say(QString());
         table.print();

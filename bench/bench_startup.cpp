@@ -1,86 +1,27 @@
 #include "bench_figures.h"
+#include "start_runs.h"
 
 #include <QDir>
-#include <QMap>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <stdexcept>
 
 namespace bench {
-
-namespace {
-
-struct StartRun {
-    qint64 launched = 0;
-    QMap<QString, qint64> marks;  // CLOCK_MONOTONIC ns
-    QMap<QString, double> phases; // ms
-    qint64 peak = 0;
-    qint64 residentAnon = 0;
-    qint64 residentFile = 0;
-
-    double msBetween(const QString& from, const QString& to) const {
-        const qint64 a = from.isEmpty() ? launched : marks.value(from);
-        return double(marks.value(to) - a) / 1e6;
-    }
-};
-
-StartRun runOnce(const QString& program, const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    StartRun run;
-    run.launched = monotonicNs();
-    process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
-        throw std::runtime_error(("start-up run failed: " + program).toStdString());
-    }
-    const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() == 3 && words[0] == "mark")
-            run.marks.insert(QString::fromLatin1(words[1]), words[2].toLongLong());
-        else if (words.size() == 3 && words[0] == "phase")
-            run.phases.insert(QString::fromLatin1(words[1]), words[2].toDouble());
-        else if (words.size() == 2 && words[0] == "peak")
-            run.peak = words[1].toLongLong();
-        else if (words.size() == 3 && words[0] == "resident" && words[1] == "RssAnon")
-            run.residentAnon = words[2].toLongLong();
-        else if (words.size() == 3 && words[0] == "resident" && words[1] == "RssFile")
-            run.residentFile = words[2].toLongLong();
-    }
-    if (!run.marks.contains(QStringLiteral("shown")) &&
-        !run.marks.contains(QStringLiteral("window")))
-        throw std::runtime_error(("start-up run reported nothing: " + program).toStdString());
-    return run;
-}
-
-template <typename F> double medianOf(const std::vector<StartRun>& runs, F value) {
-    std::vector<double> values;
-    for (const StartRun& run : runs)
-        values.push_back(value(run));
-    return median(values);
-}
-
-} // namespace
 
 void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
                     ResultTable& table) {
     const QString bare = QDir(programDir).filePath(QStringLiteral("chengxiu-bench-bare"));
+    const QString labels = QDir(programDir).filePath(QStringLiteral("chengxiu-bench-labels"));
     const QString start = QDir(programDir).filePath(QStringLiteral("chengxiu-bench-start"));
     warmPageCache(bank.path);
     // One of each first, so that libraries and fonts are in the page cache.
     runOnce(bare, {});
+    runOnce(labels, {});
     runOnce(start, {bank.folder});
 
     std::vector<StartRun> bareRuns;
+    std::vector<StartRun> labelRuns;
     std::vector<StartRun> programRuns;
     for (int i = 0; i < runs; ++i) {
         bareRuns.push_back(runOnce(bare, {}));
+        labelRuns.push_back(runOnce(labels, {}));
         programRuns.push_back(runOnce(start, {bank.folder}));
     }
     const StartRun phases = runOnce(start, {bank.folder, QStringLiteral("--phases")});
@@ -103,6 +44,16 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
         QStringLiteral("%1 x (+%2)").arg(program / floor, 0, 'f', 2).arg(formatMs(program - floor)),
         QStringLiteral("<= 2 x"),
         program <= 2 * floor ? QStringLiteral("yes") : QStringLiteral("no"));
+    // The honest floor: a window that shows the same texts in the same fonts.
+    const double textFloor = medianOf(labelRuns, span("", "shown"));
+    table.add(QStringLiteral("start-up to window shown, %1 questions, against the labels' texts")
+                  .arg(bank.questions),
+              formatMs(program), formatMs(textFloor) + QStringLiteral(" labels"),
+              QStringLiteral("%1 x (+%2)")
+                  .arg(program / textFloor, 0, 'f', 2)
+                  .arg(formatMs(program - textFloor)),
+              QStringLiteral("<= 1.5 x"),
+              program <= 1.5 * textFloor ? QStringLiteral("yes") : QStringLiteral("no"));
 
     auto row = [&table](const QString& name, double ms, double bareMs = -1) {
         table.add(name, formatMs(ms), bareMs >= 0 ? formatMs(bareMs) : QString(), QString(),
@@ -130,6 +81,10 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     row(QStringLiteral("  show to first paint done"),
         medianOf(programRuns, span("window", "shown")),
         medianOf(bareRuns, span("window", "shown")));
+    row(QStringLiteral("  labels floor: texts made and measured (after QApplication)"),
+        medianOf(labelRuns, span("application", "window")));
+    row(QStringLiteral("  labels floor: show to first paint done"),
+        medianOf(labelRuns, span("window", "shown")));
 
     const double peakProgram =
         medianOf(programRuns, [](const StartRun& r) { return double(r.peak); });

@@ -1,6 +1,7 @@
 // chengxiu-bench-start FOLDER [--phases | --no-bank]: starts the program as its entry
 // does, on the bank in FOLDER and a 1024 x 768 screen, reports when the
-// window's first paint is done and the peak memory then, and ends. With
+// window's first paint is done and the peak memory then, and ends; and the
+// bytes read so far just before the window is made and once it is. With
 // --phases it then times the bank steps of start-up again, one by one.
 
 #include "bench_measure.h"
@@ -67,6 +68,7 @@ int main(int argc, char* argv[]) {
     ui::setScreenSizeOverride(QSize(1024, 768));
     SetProgramFolderOverride(args.at(1));
     bench::reportMark("fonts");
+    bench::reportReads("fonts");
 
     // --no-bank: the layout and its adaptation alone; start-up stops at the
     // missing bank, whose box is only counted.
@@ -74,6 +76,7 @@ int main(int argc, char* argv[]) {
         ui::setMessageBoxHook([](const ui::MessageBoxRecord&) {});
         MainWindowPtr bare = CreateMainWindow();
         bench::reportMark("window");
+        bench::reportReads("window");
         return ui::terminationRequested() ? 0 : 1;
     }
 
@@ -83,6 +86,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     bench::reportMark("window");
+    bench::reportReads("window");
     const bool phases = args.contains(QStringLiteral("--phases"));
     TForm_main* form = window.get();
     bench::FirstPaintWatcher watcher(form, [form, phases] {

@@ -35,6 +35,26 @@ void reportPhase(const char* name, double ms) {
     std::fflush(stdout);
 }
 
+// rchar counts the bytes that read() and pread() returned to the process,
+// from the page cache or not; read_bytes only those fetched from storage.
+void reportReads(const char* name) {
+    qint64 rchar = -1;
+    qint64 readBytes = -1;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (io.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() == 2 && words[0] == "rchar:")
+                rchar = words[1].toLongLong();
+            else if (words.size() == 2 && words[0] == "read_bytes:")
+                readBytes = words[1].toLongLong();
+        }
+    }
+    std::printf("read %s %lld %lld\n", name, static_cast<long long>(rchar),
+                static_cast<long long>(readBytes));
+    std::fflush(stdout);
+}
+
 FirstPaintWatcher::FirstPaintWatcher(QWidget* window, std::function<void()> shown)
     : QObject(window), shown_(std::move(shown)) {
     window->installEventFilter(this);

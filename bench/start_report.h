@@ -1,7 +1,8 @@
 #pragma once
 
-// What the two start-up executables report to the driver on stdout:
-// "mark NAME NS" lines (CLOCK_MONOTONIC), "peak BYTES", "phase NAME MS".
+// What the start-up executables report to the driver on stdout: "mark NAME
+// NS" lines (CLOCK_MONOTONIC), "peak BYTES", "phase NAME MS" and "read NAME
+// RCHAR READ_BYTES" (the process's I/O counters so far).
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@ namespace bench {
 void reportMark(const char* name);
 void reportPeak();
 void reportPhase(const char* name, double ms);
+void reportReads(const char* name);
 
 // Calls `shown` once the window's first paint has been done.
 class FirstPaintWatcher : public QObject {

@@ -1,6 +1,8 @@
 // libFuzzer target: small patches applied to a valid bank of our own, so that
 // the page structure mostly holds and the damage reaches the table
-// definitions, rows and long values behind it.
+// definitions, rows and long values behind it, and the progress save behind
+// them: in place, or moving the row's entries in the indexes Access's table
+// designer adds, or rewriting a Text CompleteNum.
 //
 // Input: one byte choosing the base bank, then patches of
 // page (1 byte), offset in the page (2 bytes), length (1 byte) and the bytes.
@@ -36,17 +38,26 @@ QByteArray picture(int side, bool noise) {
     return bytes;
 }
 
-QByteArray makeBank(const QString& path, bool withPassword) {
+enum class Progress { Plain, Indexed, IndexedText };
+
+QByteArray makeBank(const QString& path, bool withPassword, Progress progress) {
     testbanks::BankRecipe recipe;
+    recipe.withDesignerIndexes = progress != Progress::Plain;
     recipe.versionAsMemo = true; // a long version text reaches the long-value pages
     recipe.questions = {
         {jet::Value::integer(2), jet::Value::bytes(picture(3, false)), jet::Value::text("B")},
         {jet::Value::integer(1), jet::Value::bytes(picture(44, true)), jet::Value::text("A")},
         {jet::Value::integer(3), jet::Value(), jet::Value()}};
     recipe.versions.front().libraryVersion = jet::Value::text(QString(300, QLatin1Char('v')));
-    recipe.progress.front().completeNum = jet::Value::integer(3);
-    jet::createDatabase(path, testbanks::tablesOf(recipe),
-                        withPassword ? QStringLiteral("fuzzpass01") : QString());
+    recipe.progress.front().completeNum = progress == Progress::IndexedText
+                                              ? jet::Value::text(QStringLiteral("3"))
+                                              : jet::Value::integer(3);
+    std::vector<jet::TableDefinition> tables = testbanks::tablesOf(recipe);
+    if (progress == Progress::IndexedText) {
+        tables.back().columns.at(1).type = jet::ColumnType::Text;
+        tables.back().columns.at(1).textLength = 12;
+    }
+    jet::createDatabase(path, tables, withPassword ? QStringLiteral("fuzzpass01") : QString());
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
@@ -61,9 +72,11 @@ const QString& scratchPath() {
 }
 
 const QByteArray& base(int which) {
-    static const QByteArray banks[2] = {makeBank(scratchPath(), false),
-                                        makeBank(scratchPath(), true)};
-    return banks[which & 1];
+    static const QByteArray banks[4] = {makeBank(scratchPath(), false, Progress::Plain),
+                                        makeBank(scratchPath(), true, Progress::Plain),
+                                        makeBank(scratchPath(), true, Progress::Indexed),
+                                        makeBank(scratchPath(), false, Progress::IndexedText)};
+    return banks[which & 3];
 }
 
 } // namespace

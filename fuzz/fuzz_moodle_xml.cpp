@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     expectWithin(parsed, lineCount);
     checkEachQuestion(parsed);
     for (const authoring::SourceQuestion& q : parsed.questions) {
-        if (!q.pictureData.isEmpty() && q.picture.isEmpty())
+        if (!q.pictureBytes.isEmpty() && q.picture.isEmpty())
             finding("a picture carried without its name");
         if (q.pictureLine < 0 || q.pictureLine > lineCount)
             finding("a picture outside the file");

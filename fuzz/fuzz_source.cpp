@@ -36,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     authoring::detectFormat(text.lines);
     const int lineCount = int(text.lines.size());
     std::vector<authoring::ParsedSource> readings;
-    for (const authoring::RegisteredReader& reader : authoring::registeredReaders())
-        readings.push_back(reader.read(text.lines));
+    for (const authoring::RegisteredReader& reader : authoring::registeredReaders()) {
+        if (reader.read)
+            readings.push_back(reader.read(text.lines));
+    }
     readings.push_back(authoring::parseWordPaste(text.lines));
     for (const authoring::ParsedSource& parsed : readings) {
         expectWithin(parsed, lineCount);

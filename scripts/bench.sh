@@ -26,5 +26,6 @@ fi
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DCHENGXIU_BENCH=ON \
   -DCHENGXIU_QT_MAJOR="$QT_MAJOR" "${LAUNCHER[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j"$JOBS" --target chengxiu-bench chengxiu-bench-start chengxiu-bench-bare chengxiu-bank
+cmake --build "$BUILD_DIR" -j"$JOBS" --target chengxiu-bench chengxiu-bench-start chengxiu-bench-bare \
+  chengxiu-bench-labels chengxiu-bank
 "$BUILD_DIR/bench/chengxiu-bench" "$@"

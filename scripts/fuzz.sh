@@ -4,13 +4,17 @@
 # shared Access test files when present, a few PNG files), then runs the
 # targets one after the other, one process each:
 #   fuzz_bank        arbitrary bytes opened as a bank      (2/5 of the time)
-#   fuzz_bank_patch  small patches to a valid bank of ours (1/4)
+#   fuzz_bank_patch  small patches to a valid bank of ours, its progress
+#                    plain, indexed as Access's table designer does, or Text (1/4)
 #   fuzz_png         arbitrary bytes given to the PNG decoder (1/10)
 #   fuzz_source      arbitrary bytes read as a question source, in every
 #                    form and encoding (the rest)
 #   fuzz_sheet       arbitrary bytes read as a sheet saved as CSV, and
 #   fuzz_moodle_xml  as a Moodle XML export (run only when named as TARGET;
 #                    seeds from tests/authoring/files/)
+#   fuzz_docx        arbitrary bytes read as a .docx, or as its XML parts
+#                    zipped by the target (only when named: bash scripts/fuzz.sh
+#                    600 fuzz_docx)
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET]   # default 1800 in all; with a
 #                                             # TARGET, only that one, all the time
@@ -34,6 +38,7 @@ run_target() {
     fuzz_source) corpus=source max_len=65536 ;;
     fuzz_sheet) corpus=sheet max_len=65536 ;;
     fuzz_moodle_xml) corpus=moodle max_len=65536 ;;
+    fuzz_docx) corpus=docx max_len=131072 ;;
     *) echo "no fuzz target $target" >&2; return 1 ;;
   esac
   echo "== $target for $seconds s"
@@ -52,7 +57,8 @@ main() {
 
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCHENGXIU_FUZZ=ON -DCHENGXIU_ENGINE_ONLY=ON >/dev/null
-  if [ "$only" = fuzz_source ] || [ "$only" = fuzz_sheet ] || [ "$only" = fuzz_moodle_xml ]; then
+  if [ "$only" = fuzz_source ] || [ "$only" = fuzz_docx ] || [ "$only" = fuzz_sheet ] ||
+    [ "$only" = fuzz_moodle_xml ]; then
     cmake --build "$build" -j"$jobs" --target "$only"
   elif [ -n "$only" ]; then
     cmake --build "$build" -j"$jobs" --target "$only" fuzz_make_seeds
@@ -65,9 +71,13 @@ main() {
   mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/source" "$corpus/seeds/patch" \
     "$corpus/seeds/source" "$corpus/sheet" "$corpus/seeds/sheet" "$corpus/moodle" \
     "$corpus/seeds/moodle" "$build/findings"
-  case $only in fuzz_source | fuzz_sheet | fuzz_moodle_xml) ;; *) false ;; esac || "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
+  mkdir -p "$corpus/docx" "$corpus/seeds/docx"
+  case $only in fuzz_source | fuzz_docx | fuzz_sheet | fuzz_moodle_xml) ;; *) false ;; esac ||
+    "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
+  printf '\002' >"$corpus/seeds/patch/indexed"
+  printf '\003' >"$corpus/seeds/patch/indexed-text"
   if [ -d "$root/../shared/testdata" ]; then
     cp -f "$root"/../shared/testdata/*.mdb "$corpus/seeds/bank/" 2>/dev/null || true
   fi
@@ -93,6 +103,19 @@ main() {
     [ -f "$source" ] || continue
     { printf '\000'; cat "$source"; } >"$corpus/seeds/moodle/$(basename "$source")"
   done
+  # Word documents: the test fixtures whole (first byte 0) and their XML
+  # parts for the target to zip (first byte 1).
+  python3 - "$root/tests/authoring/docx" "$corpus/seeds/docx" <<'PY'
+import pathlib, sys, zipfile
+source, seeds = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+for docx in sorted(source.glob("*.docx")):
+    (seeds / ("0-" + docx.name)).write_bytes(b"\0" + docx.read_bytes())
+    with zipfile.ZipFile(docx) as z:
+        names = set(z.namelist())
+        parts = [z.read(n) if n in names else b"" for n in
+                 ("word/document.xml", "word/numbering.xml", "word/styles.xml")]
+    (seeds / ("1-" + docx.name)).write_bytes(b"\1" + b"\0\0".join(parts))
+PY
 
   # Scratch files of the targets (one bank file per process), in memory
   # where possible: every read stores a progress, which flushes to disk.

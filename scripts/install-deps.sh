@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config clang-format ccache
   qt6-base-dev qtbase5-dev qt6-translations-l10n qttranslations5-l10n
   mdbtools-dev mdbtools
+  libminizip-dev
   fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
   xvfb xauth
 )

@@ -31,6 +31,7 @@ APT_WAIT=${CHENGXIU_APT_WAIT:-600}
 # A new Debian version is a new cache entry: the cache is keyed by it.
 QT_DEBIAN=5.15.8+dfsg-11+deb12u3 # qtbase-opensource-src, bookworm
 MDB_DEBIAN=1.0.1-0.1 # mdbtools, trixie
+ZLIB_DEBIAN=1:1.2.13.dfsg-1 # zlib, bookworm: zlib and contrib/minizip
 
 usage() {
   echo "usage: bash scripts/windows.sh [--32]" >&2
@@ -377,13 +378,71 @@ build_libmdb() {
   rm -rf "$build"
 }
 
+# --- zlib and minizip --------------------------------------------------------
+
+# zlib1.dll and libminizip-1.dll (the .docx reader's zip library), both from
+# Debian's zlib source package, which holds minizip in contrib/minizip; with
+# import libraries, headers and pkg-config files for CMake.
+build_minizip() {
+  local key
+  key=$(version_key "$ZLIB_DEBIAN")
+  ZIP_PREFIX=$CACHE/zlib-$key-mingw-$ARCH
+  [[ -f $ZIP_PREFIX/lib/pkgconfig/minizip.pc ]] && return
+  local src build=$CACHE/build/zlib-$key-$ARCH version=${ZLIB_DEBIAN#*:}
+  version=${version%%.dfsg*}
+  src=$(fetch_source zlib "$ZLIB_DEBIAN")
+  log "building zlib and minizip $ZLIB_DEBIAN for $ARCH Windows (once; under a minute)"
+  rm -rf "$build" "$ZIP_PREFIX.partial"
+  cp -a "$src/." "$build"
+  local prefix=$ZIP_PREFIX.partial
+  mkdir -p "$prefix/bin" "$prefix/lib/pkgconfig" "$prefix/include/minizip"
+  (
+    cd "$build"
+    # (Debian's tarball leaves out zlib's win32/ makefiles: the library's
+    # sources are compiled as they list them, every function exported)
+    $TRIPLET-gcc-posix -O2 -Wall -shared -o "$prefix/bin/zlib1.dll" adler32.c compress.c \
+      crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c inffast.c inflate.c \
+      inftrees.c trees.c uncompr.c zutil.c -Wl,--out-implib,"$prefix/lib/libz.dll.a"
+    cp zlib.h zconf.h "$prefix/include/"
+    cd contrib/minizip
+    $TRIPLET-gcc-posix -O2 -Wall -shared -I"$prefix/include" -o "$prefix/bin/libminizip-1.dll" \
+      ioapi.c unzip.c zip.c mztools.c -L"$prefix/lib" -lz \
+      -Wl,--out-implib,"$prefix/lib/libminizip.dll.a"
+    cp ioapi.h unzip.h zip.h mztools.h crypt.h "$prefix/include/minizip/"
+  )
+  cat >"$prefix/lib/pkgconfig/zlib.pc" <<PC
+prefix=$ZIP_PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: zlib
+Description: zlib compression library
+Version: $version
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
+  cat >"$prefix/lib/pkgconfig/minizip.pc" <<PC
+prefix=$ZIP_PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: minizip
+Description: zip and unzip from zlib's contrib/minizip
+Version: $version
+Requires.private: zlib
+Libs: -L\${libdir} -lminizip
+Cflags: -I\${includedir}
+PC
+  keep_debian_folder "$prefix" "$src"
+  mv "$prefix" "$ZIP_PREFIX"
+  rm -rf "$build"
+}
+
 # --- our program ------------------------------------------------------------
 
 # Folders Wine searches for the DLLs of the program and of the tests.
 runtime_dll_dirs() {
   local gcc_dir
   gcc_dir=$(dirname "$($TRIPLET-g++-posix -print-libgcc-file-name)")
-  echo "$QT_PREFIX/bin" "$gcc_dir" "/usr/$TRIPLET/lib"
+  echo "$QT_PREFIX/bin" "$ZIP_PREFIX/bin" "$gcc_dir" "/usr/$TRIPLET/lib"
 }
 
 setup_wine() {
@@ -420,9 +479,9 @@ build_program() {
     log "building chengxiu.exe and chengxiu-bank.exe ($ARCH)"
     targets=(--target chengxiu chengxiu-bank)
   fi
-  PKG_CONFIG_LIBDIR=$MDB_PREFIX/lib/pkgconfig PKG_CONFIG_PATH= \
+  PKG_CONFIG_LIBDIR=$MDB_PREFIX/lib/pkgconfig:$ZIP_PREFIX/lib/pkgconfig PKG_CONFIG_PATH= \
     cmake "${CROSS_CMAKE[@]}" -S "$ROOT" -B "$OUT/cross" \
-    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" -DCHENGXIU_QT_MAJOR=5 \
+    -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX;$ZIP_PREFIX" -DCHENGXIU_QT_MAJOR=5 \
     -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
     -DCHENGXIU_BENCH=OFF -DCHENGXIU_SAMPLE_BANK_DIR="$LINUX_OUT/program" >/dev/null
   cmake --build "$OUT/cross" -j "$JOBS" "${targets[@]}"
@@ -438,6 +497,28 @@ build_sample_bank() {
   cmake --build "$LINUX_OUT" -j "$JOBS" --target sample_bank
 }
 
+# Runs the Qt Test program $1 (without .exe) once more inside a Wine desktop
+# of its own, $2 (WxH) in size, with a task bar as a pupil's Windows has (the
+# desktop named "shell"); Qt Test writes its result to the file $3. Wine's
+# explorer ends with 0 whatever the program's exit code, so the result is
+# read from the totals line: a failure, a crash (no totals) or a skip (the
+# desktop was not the size the test needs) fails.
+run_at_screen_size() {
+  local program=$1 size=$2 result=$3 totals
+  rm -f "$result"
+  echo "running $(basename "$program") once more in a $size Wine desktop"
+  (cd "$(dirname "$program")" && timeout 600 wine explorer "/desktop=shell,$size" \
+    "$(winepath -w "$program.exe")" -o "$(winepath -w "$result"),txt" >/dev/null 2>&1) || true
+  totals=$( (tr -d '\r' <"$result" | grep -a '^Totals:') 2>/dev/null || true)
+  if [[ $totals =~ ^Totals:\ ([0-9]+)\ passed,\ 0\ failed,\ 0\ skipped ]] && ((BASH_REMATCH[1] > 0)); then
+    echo "$totals"
+    return 0
+  fi
+  [[ ! -f $result ]] || tr -d '\r' <"$result"
+  echo "$(basename "$program") failed in the $size Wine desktop (result: $result)" >&2
+  return 1
+}
+
 run_tests() {
   if [[ $ARCH != x86_64 ]]; then
     # The kernel of our build and test machines executes no 32-bit x86 code:
@@ -450,15 +531,19 @@ run_tests() {
   # The window tests draw on the Windows platform inside a virtual screen.
   # One Wine server for all of them, started on that screen before them
   # (tests that start together otherwise race to start it, and one can hang;
-  # a server started without the screen can make no windows).
+  # a server started without the screen can make no windows). They run in
+  # the 1024 x 768 desktop of the prefix; the test of the window on the real
+  # screen, which skips there, runs once more on an 800 x 600 desktop.
   local status=0
-  xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+  xvfb-run -a -s '-screen 0 1024x768x24' bash -c "$(declare -f run_at_screen_size)"'
     wineserver -p
     wine cmd /c exit >/dev/null 2>&1 || true
     status=0
     ctest --test-dir "$1" -j "$2" --output-on-failure --output-junit "$3" || status=$?
+    run_at_screen_size "$1/tests/app/tst_window_on_screen" 800x600 "$4" || status=1
     wineserver -k || true
-    exit "$status"' run-tests "$OUT/cross" "$JOBS" "$OUT/wine-tests.xml" || status=$?
+    exit "$status"' run-tests "$OUT/cross" "$JOBS" "$OUT/wine-tests.xml" "$OUT/wine-800x600.txt" ||
+    status=$?
   return "$status"
 }
 
@@ -519,6 +604,7 @@ main() {
   install_packages
   build_cross_qt
   build_libmdb
+  build_minizip
   if [[ $ARCH == x86_64 ]]; then setup_wine; fi
   build_program
   build_sample_bank

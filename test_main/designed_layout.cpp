@@ -4,6 +4,7 @@
 // order, which is also their drawing order.
 #include "test_main.h"
 
+#include "designed_labels.h"
 #include "quiz_state.h"
 #include "timage.h"
 
@@ -12,22 +13,19 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <iterator>
 #include <vector>
 
 namespace {
 
-const QColor kLime(0, 255, 0);
-const QColor kYellow(255, 255, 0);
-const QColor kFuchsia(255, 0, 255);
-const QColor kSilver(192, 192, 192);
-const QColor kWhite(255, 255, 255);
-const QColor kBlue(0, 0, 255);
+using design::kBlue;
+using design::kLime;
+using ui::kKaiFace;
+using ui::kSansSerifFace;
+using ui::kSongFace;
 
-const char* const kKai = "楷体_GB2312";
-const char* const kSong = "宋体";
-const char* const kSansSerif = "MS Sans Serif";
-
-// One designed control: where it sits, its text, its font and text colour.
+// One designed button or edit field: where it sits, its text, its font and
+// text colour.
 template <class Member> struct ControlDesign {
     Member* TForm_main::*member;
     const char* name;
@@ -35,56 +33,49 @@ template <class Member> struct ControlDesign {
     const char* text;
     const char* face;
     int height;
-    QColor colour;
-    bool bold = false;
+    QRgb colour;
 };
 
-using LabelDesign = ControlDesign<TLabel>;
 using ButtonDesign = ControlDesign<QPushButton>;
 using EditDesign = ControlDesign<QLineEdit>;
 
 using F = TForm_main;
 
-// clang-format off
-const LabelDesign kLabels[] = {
-    {&F::Label1,            "Label1",            {212,  16, 576, 24}, "澄岫  ",                       kKai,  24, kLime,    false},
-    {&F::Label2,            "Label2",            {445,  53,  96, 24}, "初级组  ",                     kKai,  24, kLime,    false},
-    {&F::Label3,            "Label3",            {617, 107,  70, 19}, "姓名:  ",                      kKai,  19, kYellow,  false},
-    {&F::Label4,            "Label4",            {832, 107,  50, 19}, "得分:",                        kKai,  19, kYellow,  false},
-    {&F::Label5,            "Label5",            {884, 107,  11, 19}, "",                             kKai,  19, kFuchsia, true},
-    {&F::Label6,            "Label6",            {  8,   6, 160, 19}, "岚舟软件工作室  ",             kKai,  19, kYellow,  false},
-    {&F::Label7,            "Label7",            {832, 684, 119, 13}, "程序编制: 林澈  ",             kSong, 13, kSilver,  false},
-    {&F::Label8,            "Label8",            {832, 638, 189, 13}, "题库版本: 初级组20140921    ", kSong, 13, kSilver,  false},
-    {&F::Label9,            "Label9",            { 19, 163,  48, 16}, "Label9",                       kSong, 16, kWhite,   false},
-    {&F::Label10,           "Label10",           {404, 576, 104, 16}, "答案是       ",                kSong, 16, kYellow,  false},
-    {&F::Label11,           "Label11",           { 46, 593,  64, 16}, "答题卡  ",                     kSong, 16, kWhite,   false},
-    {&F::Label12,           "Label12",           {832, 615, 115, 13}, "程序版本: 1.0    ",            kSong, 13, kSilver,  false},
-    {&F::Label13,           "Label13",           {832, 661, 163, 13}, "题库容量: 84题          ",     kSong, 13, kSilver,  false},
-    {&F::Label_ExerciseNum, "Label_ExerciseNum", {782, 536,  39, 19}, "题  ",                         kSong, 19, kLime,    false},
+// The labels' members, in the order of design::kLabels.
+TLabel* TForm_main::*const kLabelMembers[] = {
+    &F::Label1,  &F::Label2,
+    &F::Label3,  &F::Label4,
+    &F::Label5,  &F::Label6,
+    &F::Label7,  &F::Label8,
+    &F::Label9,  &F::Label10,
+    &F::Label11, &F::Label12,
+    &F::Label13, &F::Label_ExerciseNum,
 };
+static_assert(std::size(kLabelMembers) == std::size(design::kLabels));
 
+// clang-format off
 const ButtonDesign kActivityButtons[] = {
-    {&F::BitBtn2, "BitBtn2", {513, 530, 76, 27}, "交    卷", kSansSerif, 16, kBlue},
-    {&F::BitBtn1, "BitBtn1", {  8, 530, 76, 27}, "顺序练习", kSansSerif, 16, kBlue},
-    {&F::BitBtn3, "BitBtn3", {105, 530, 76, 27}, "模拟考试", kSansSerif, 16, kBlue},
-    {&F::BitBtn5, "BitBtn5", {204, 530, 76, 27}, "上一题",   kSansSerif, 16, kBlue},
-    {&F::BitBtn6, "BitBtn6", {304, 530, 76, 27}, "下一题",   kSansSerif, 16, kBlue},
-    {&F::BitBtn7, "BitBtn7", {404, 530, 76, 27}, "本题答案", kSansSerif, 16, kBlue},
+    {&F::BitBtn2, "BitBtn2", {513, 530, 76, 27}, "交    卷", kSansSerifFace, 16, kBlue},
+    {&F::BitBtn1, "BitBtn1", {  8, 530, 76, 27}, "顺序练习", kSansSerifFace, 16, kBlue},
+    {&F::BitBtn3, "BitBtn3", {105, 530, 76, 27}, "模拟考试", kSansSerifFace, 16, kBlue},
+    {&F::BitBtn5, "BitBtn5", {204, 530, 76, 27}, "上一题",   kSansSerifFace, 16, kBlue},
+    {&F::BitBtn6, "BitBtn6", {304, 530, 76, 27}, "下一题",   kSansSerifFace, 16, kBlue},
+    {&F::BitBtn7, "BitBtn7", {404, 530, 76, 27}, "本题答案", kSansSerifFace, 16, kBlue},
 };
 
 const EditDesign kNameField =
-    {&F::Edit1,         "Edit1",         {672, 104, 105, 25}, "",   kKai,  19, kBlue};
+    {&F::Edit1,         "Edit1",         {672, 104, 105, 25}, "",   kKaiFace,  19, kBlue};
 
 const ButtonDesign kAnswerAndGoToButtons[] = {
-    {&F::BitBtn8,     "BitBtn8",     {132, 488, 55, 25}, "A",    kSong,      16, kBlue},
-    {&F::BitBtn9,     "BitBtn9",     {219, 488, 55, 25}, "B",    kSong,      16, kBlue},
-    {&F::BitBtn10,    "BitBtn10",    {307, 488, 55, 25}, "C",    kSong,      16, kBlue},
-    {&F::BitBtn11,    "BitBtn11",    {394, 488, 55, 25}, "D",    kSong,      16, kBlue},
-    {&F::BitBtn_GoTo, "BitBtn_GoTo", {633, 530, 76, 27}, "转到", kSansSerif, 16, kLime},
+    {&F::BitBtn8,     "BitBtn8",     {132, 488, 55, 25}, "A",    kSongFace,      16, kBlue},
+    {&F::BitBtn9,     "BitBtn9",     {219, 488, 55, 25}, "B",    kSongFace,      16, kBlue},
+    {&F::BitBtn10,    "BitBtn10",    {307, 488, 55, 25}, "C",    kSongFace,      16, kBlue},
+    {&F::BitBtn11,    "BitBtn11",    {394, 488, 55, 25}, "D",    kSongFace,      16, kBlue},
+    {&F::BitBtn_GoTo, "BitBtn_GoTo", {633, 530, 76, 27}, "转到", kSansSerifFace, 16, kLime},
 };
 
 const EditDesign kStartNumberField =
-    {&F::Edit_Complete, "Edit_Complete", {720, 534,  57, 22}, "20", kSong, 16, kBlue};
+    {&F::Edit_Complete, "Edit_Complete", {720, 534,  57, 22}, "20", kSongFace, 16, kBlue};
 
 // The answer card: ten columns 29 pixels apart from the left edge; slot k's
 // number cell lies 18 pixels above its answer cell, the two blocks of ten
@@ -118,11 +109,10 @@ void setTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
 void designWindow(TForm_main& form) {
     form.setObjectName(QStringLiteral("Form_main"));
     form.setWindowTitle(QStringLiteral("澄岫"));
-    // Designed outer bounds; before the window is shown it has no frame yet,
-    // so its geometry is its outer bounds.
+    // Designed outer bounds; the native window is made with them.
     form.SetDesignedBounds(QRect(-4, -4, 1032, 746));
     form.setWindowState(Qt::WindowMaximized);
-    form.setFont(designedFont(kSansSerif, 11));
+    form.setFont(designedFont(kSansSerifFace, 11));
     form.setAutoFillBackground(true);
 }
 
@@ -133,21 +123,31 @@ void makePicture(TForm_main& form) {
 }
 
 // Made as `Control`; the text colour is set for the palette's `textRole`.
-template <class Control, class Member>
-void makeControl(TForm_main& form, const ControlDesign<Member>& design,
-                 QPalette::ColorRole textRole) {
+template <class Control>
+Control* makeControl(TForm_main& form, const char* name, const QRect& bounds, const char* text,
+                     const QFont& font, QRgb colour, QPalette::ColorRole textRole) {
     auto* control = new Control(&form);
-    control->setObjectName(QString::fromUtf8(design.name));
-    control->setGeometry(design.bounds);
-    control->setFont(designedFont(design.face, design.height, design.bold));
-    setTextColour(control, textRole, design.colour);
-    control->setText(QString::fromUtf8(design.text));
-    form.*design.member = control;
+    control->setObjectName(QString::fromUtf8(name));
+    control->setGeometry(bounds);
+    control->setFont(font);
+    setTextColour(control, textRole, QColor(colour));
+    control->setText(QString::fromUtf8(text));
+    return control;
+}
+
+template <class Control, class Member>
+void makeControl(TForm_main& form, const ControlDesign<Member>& d, QPalette::ColorRole textRole) {
+    form.*d.member = makeControl<Control>(form, d.name, d.bounds, d.text,
+                                          designedFont(d.face, d.height), d.colour, textRole);
 }
 
 void makeLabels(TForm_main& form) {
-    for (const LabelDesign& design : kLabels)
-        makeControl<TLabel>(form, design, QPalette::WindowText);
+    for (std::size_t i = 0; i < std::size(design::kLabels); ++i) {
+        const design::LabelDesign& d = design::kLabels[i];
+        form.*kLabelMembers[i] = makeControl<TLabel>(form, d.name, d.bounds, d.text,
+                                                     designedFont(d.face, d.height, d.bold),
+                                                     d.colour, QPalette::WindowText);
+    }
 }
 
 template <std::size_t N> void makeButtons(TForm_main& form, const ButtonDesign (&designs)[N]) {

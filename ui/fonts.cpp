@@ -1,8 +1,8 @@
 #include "fonts.h"
+#include "font_faces.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -10,8 +10,8 @@ namespace ui {
 
 namespace {
 
-// The Windows folder carries the faces below in a folder "fonts" beside the
-// program, so that the window looks the same on every computer of a room
+// The Windows folder carries the substitute faces (font_faces.h) in a folder
+// "fonts" beside the program, so that the window looks the same on every computer of a room
 // whatever fonts it has; on Linux the folder is absent and the system's
 // fonts serve.
 void loadFontsBesideProgram() {
@@ -24,19 +24,10 @@ void loadFontsBesideProgram() {
 
 } // namespace
 
-// Each designed face is tried against its substitutes in order; the Ming
-// face last in every list supplies the Chinese characters a Latin face lacks,
-// as the Song face does for MS Sans Serif on the platform the layout was
-// drawn on. Debian packages: fonts-arphic-ukai, fonts-arphic-uming,
-// fonts-dejavu-core.
+// The faces are loaded first, so that the substitutes find them.
 void installFontSubstitutes() {
     loadFontsBesideProgram();
-    const QString kai = QStringLiteral("AR PL UKai CN");
-    const QString ming = QStringLiteral("AR PL UMing CN");
-    const QString sans = QStringLiteral("DejaVu Sans");
-    QFont::insertSubstitutions(QStringLiteral("楷体_GB2312"), QStringList{kai, ming});
-    QFont::insertSubstitutions(QStringLiteral("宋体"), QStringList{ming, kai});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), QStringList{sans, ming});
+    insertFaceSubstitutes();
 }
 
 } // namespace ui

@@ -99,7 +99,7 @@ private slots:
     void bounds_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("cell");   // designed left 96, top 628, right 126, bottom 647
-        QTest::addColumn<QRect>("window"); // designed left -4, top -4, width 1032, height 746
+        QTest::addColumn<QRect>("window"); // outer bounds, designed -4, -4, 1032 x 746
         QTest::newRow("1024x768") << QSize(1024, 768) << QRect(96, 628, 30, 19)
                                   << QRect(-4, -4, 1032, 746);
         QTest::newRow("800x600") << QSize(800, 600) << QRect(75, 491, 23, 14)
@@ -120,7 +120,7 @@ private slots:
         DesignedWindow form(
             [](DesignedWindow* w) { addControl(w, QStringLiteral("cell"), 96, 628, 126, 647); });
         QCOMPARE(form.control(QStringLiteral("cell"))->geometry(), cell);
-        QCOMPARE(form.geometry(), window);
+        QCOMPARE(form.frameGeometry(), window);
         QVERIFY(form.Adjusted);
     }
 
@@ -138,7 +138,23 @@ private slots:
         });
         if (screen == QSize(1024, 768))
             return; // no adaptation: the platform's size stays
-        QCOMPARE(form.geometry(), window);
+        QCOMPARE(form.frameGeometry(), window);
+    }
+
+    // A maximized window stays maximized through the adaptation, and the
+    // window's bounds are its outer bounds, frame included where the platform
+    // knows the frame before the window is shown (Windows, and the offscreen
+    // platform with its frame of 2 pixels).
+    void maximizedWindowKeepsItsStateAndOuterBounds_data() { bounds_data(); }
+    void maximizedWindowKeepsItsStateAndOuterBounds() {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, window);
+        ui::setScreenSizeOverride(screen);
+        DesignedWindow form([](DesignedWindow* w) { w->setWindowState(Qt::WindowMaximized); });
+        QVERIFY(form.Adjusted);
+        QVERIFY(form.windowState() & Qt::WindowMaximized);
+        QCOMPARE(form.frameGeometry(), window);
+        QVERIFY(window.contains(form.geometry())); // the client area inside its frame
     }
 
     void fontSizes_data() {
@@ -197,7 +213,7 @@ private slots:
             cell->setGeometry(96, 628, 30, 19);
         });
         QVERIFY(window.Adjusted);
-        QCOMPARE(window.geometry(), designedWindowGeometry());
+        QCOMPARE(window.frameGeometry(), designedWindowGeometry());
         QCOMPARE(window.control(QStringLiteral("button"))->font().pixelSize(), 13);
         QCOMPARE(window.control(QStringLiteral("button"))->geometry(), QRect(10, 10, 76, 27));
         QWidget* cell = window.control(QStringLiteral("cell"));
@@ -288,7 +304,7 @@ private slots:
         QVERIFY(window.formCreateRan);
         QVERIFY(!window.adjustedInFormCreate);
         QVERIFY(boxes_.isEmpty());
-        QCOMPARE(window.geometry(), QRect(-3, -3, 806, 583));
+        QCOMPARE(window.frameGeometry(), QRect(-3, -3, 806, 583));
         QCOMPARE(window.control(QStringLiteral("first"))->geometry(), QRect(8, 16, 226, 140));
         QCOMPARE(window.control(QStringLiteral("refusing"))->geometry(), QRect(5, 5, 50, 20));
         QCOMPARE(window.control(QStringLiteral("last"))->geometry(), QRect(700, 400, 100, 50));
@@ -317,7 +333,7 @@ private slots:
             [](DesignedWindow* w) { addButton(w, QStringLiteral("button"), pixelFont(16)); });
         QVERIFY(!window.Adjusted);
         QVERIFY(window.formCreateRan);
-        QCOMPARE(window.geometry(), designedWindowGeometry());
+        QCOMPARE(window.frameGeometry(), designedWindowGeometry());
         QCOMPARE(window.control(QStringLiteral("button"))->font().pixelSize(), 16);
         QVERIFY(boxes_.isEmpty());
     }

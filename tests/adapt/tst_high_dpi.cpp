@@ -68,7 +68,7 @@ private slots:
         QVERIFY(window.Adjusted);
         QCOMPARE(window.HorzScale, 1.25);
         QCOMPARE(window.VertScale, 25.0 / 24.0);
-        QCOMPARE(window.geometry(), QRect(-5, -4, 1290, 777));
+        QCOMPARE(window.frameGeometry(), QRect(-5, -4, 1290, 777));
         QCOMPARE(window.control(QStringLiteral("cell"))->geometry(), QRect(120, 654, 38, 20));
         QWidget* button = window.control(QStringLiteral("button"));
         QCOMPARE(button->geometry(), QRect(10, 552, 95, 28));

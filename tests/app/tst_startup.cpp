@@ -357,11 +357,10 @@ void TestStartup::adaptedBeforeStartUp() {
     TForm_main& w = run.window();
 
     QVERIFY(w.Adjusted);
-    // On the windows platform the system has the last word on a top-level
-    // window's size (under Wine it took 3 pixels off the width here): there
-    // only the controls inside are checked.
-    if (QGuiApplication::platformName() != QLatin1String("windows"))
-        QCOMPARE(w.geometry(), QRect(-3, -3, 806, 583));
+    // Its outer bounds, frame included, and still maximized: the bounds are
+    // those it takes when it is restored.
+    QCOMPARE(w.frameGeometry(), QRect(-3, -3, 806, 583));
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
     QCOMPARE(w.Edit(2)->geometry(), QRect(75, 491, 23, 14));
     // The creation handler ran after the adaptation and worked on the
     // adapted controls.

@@ -191,10 +191,9 @@ private slots:
         QFETCH(bool, present);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        if (present) {
-            QFile picture(dir.filePath(QStringLiteral("tree 1.png")));
-            QVERIFY(picture.open(QIODevice::WriteOnly));
-        }
+        if (present)
+            QVERIFY(QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/examples/pictures/tree.png"),
+                                dir.filePath(QStringLiteral("tree 1.png"))));
         QFile source(dir.filePath(QStringLiteral("moodle.txt")));
         QVERIFY(source.open(QIODevice::WriteOnly));
         source.write("::a::[html]<p>一？</p>{=1 ~2 ~3 ~4}\n\n"

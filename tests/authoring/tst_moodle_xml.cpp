@@ -38,7 +38,7 @@ private slots:
         QCOMPARE(q[0].picture, QStringLiteral("tree.png"));
         QCOMPARE(q[0].answer, QStringLiteral("B"));
         QVERIFY(q[0].line > 0 && q[0].pictureLine > q[0].line);
-        const TeacherPicture picture = decodeTeacherPicture(q[0].pictureData, q[0].picture);
+        const TeacherPicture picture = decodeTeacherPicture(q[0].pictureBytes, q[0].picture);
         QVERIFY2(picture.problem.isEmpty(), qPrintable(picture.problem));
         QVERIFY(!picture.image.isNull());
 

@@ -100,8 +100,6 @@ private slots:
         QTest::newRow("Word or WPS .doc, .wps")
             << compoundFile("WordDocument")
             << QStringList{"Word", "WPS", ".doc/.wps", "另存为", ".docx"};
-        QTest::newRow("Word .docx")
-            << zipFile("word/document.xml") << QStringList{"Word", ".docx", "纯文本"};
         QTest::newRow("Excel or WPS .xls, .et")
             << compoundFile("Workbook")
             << QStringList{"Excel", "WPS", ".xls/.et", "另存为", ".csv"};

@@ -75,6 +75,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
         QCOMPARE(int(fileKind(bytes)), kind);
+        // Of the packages, a Word document alone has its reader.
+        const std::optional<SourceFormat> package = packageFormat(bytes);
+        QCOMPARE(package ? readerFor(*package).name : QString(),
+                 kind == int(FileKind::WordPackage) ? QStringLiteral("docx") : QString());
     }
 
     void formOfText_data() {
@@ -166,11 +170,13 @@ private slots:
                               << "gift";
         QTest::newRow("case and blanks aside") << " GIFT "
                                                << "gift";
+        QTest::newRow("a package") << "DOCX"
+                                   << "docx";
         QTest::newRow("csv") << "csv"
                              << "csv";
         QTest::newRow("moodle-xml") << "moodle-xml"
                                     << "moodle-xml";
-        QTest::newRow("a kind without a reader") << "docx"
+        QTest::newRow("a kind without a reader") << "xlsx"
                                                  << "";
         QTest::newRow("nothing") << ""
                                  << "";
@@ -189,14 +195,15 @@ private slots:
         QSet<QString> names;
         QSet<int> formats;
         for (const RegisteredReader& reader : registeredReaders()) {
-            QVERIFY(reader.read);
+            QVERIFY(bool(reader.read) != bool(reader.readPackage)); // of text or of a package
             QVERIFY(!reader.title.isEmpty());
             names.insert(reader.name);
             formats.insert(int(reader.format));
         }
         QCOMPARE(int(names.size()), int(registeredReaders().size()));
         QCOMPARE(int(formats.size()), int(registeredReaders().size()));
-        QCOMPARE(readerNames(), QStringList({"chengxiu", "aiken", "gift", "csv", "moodle-xml"}));
+        QCOMPARE(readerNames(),
+                 QStringList({"chengxiu", "aiken", "gift", "docx", "csv", "moodle-xml"}));
     }
 };
 

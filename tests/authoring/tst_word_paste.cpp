@@ -192,8 +192,10 @@ private slots:
             << QStringList{"0:12:答案表里有第 3 题的答案，却没有这道题。"};
         QTest::newRow("a range with too few letters")
             << two + "参考答案\n1．A\n1-2 ABC\n"
-            << QStringList{"0:13:看不懂答案表的这一行（应像 \"1-5 CADBB\" 或 \"1．C　2．A\"）。",
-                           "2:6:缺少答案行（\"ANSWER: B\" 或 \"答案：B\"）。"};
+            << QStringList{
+                   "0:13:看不懂答案表的这一行：“1-2 ABC”（应像 \"1-5 CADBB\"、\"1．C　2．A\"，"
+                   "或表格的一行“题号　1　2 …”和下面一行“答案　C　B …”）。",
+                   "2:6:缺少答案行（\"ANSWER: B\" 或 \"答案：B\"）。"};
         QTest::newRow("key against the answer at the question")
             << QStringLiteral("1．一\nA．1\nB．2\nC．3\nD．4\n答案：B\n参考答案\n1．C\n")
             << QStringList{"1:8:答案表说答案是 C，题目后面（第 6 行）写的是 B。"};

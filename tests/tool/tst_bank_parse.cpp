@@ -215,6 +215,33 @@ private slots:
         QCOMPARE(plain.errText(), json.errText());
     }
 
+    // A picture named in the file is looked for as render looks for it.
+    void missingPictureIsAProblem() {
+        const QString source =
+            writeSource("### A\n看图。\n图片：没有这张.png\nA. 1\nB. 2\nC. 3\nD. 4\n");
+        const ToolRun run = runTool({QStringLiteral("parse"), source});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errText().contains(
+                     QStringLiteral("第 1 题（第 3 行）：找不到图片文件 没有这张.png。")),
+                 qPrintable(run.errText()));
+    }
+
+    // The help names every encoding the tool reads and the papers pasted from Word.
+    void helpNamesWhatIsRead_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("parse") << QStringLiteral("parse");
+        QTest::newRow("render") << QStringLiteral("render");
+    }
+
+    void helpNamesWhatIsRead() {
+        QFETCH(QString, command);
+        const ToolRun run = runTool({command, QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        for (const char* word : {"UTF-8", "UTF-16", "GBK/GB18030", "chengxiu", "aiken", "gift",
+                                 "Word 或 WPS", "答案表", "判断题"})
+            QVERIFY2(run.outText().contains(QString::fromUtf8(word)), word);
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no source") << QStringList{QStringLiteral("parse")};

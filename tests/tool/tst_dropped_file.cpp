@@ -107,6 +107,20 @@ private slots:
         QCOMPARE(entriesOf(path(QStringLiteral("小测-题库"))).size(), 3);
     }
 
+    // A Word document dropped as it is: read by its content, its questions
+    // drawn (one with the picture it holds) into the bank.
+    void aWordDocumentDropped() {
+        const QString source = path(QStringLiteral("第五单元.docx"));
+        QVERIFY(QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/authoring/docx/paper.docx"),
+                            source));
+        const ToolRun run = runToolWith({source}, consoleOwned(false));
+        QCOMPARE(run.exitCode, 1);
+        const QString out = run.outText();
+        QVERIFY2(out.contains(QStringLiteral("Word 文档（.docx）")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("这个题库还不能用：只有 5 道题")), qPrintable(out));
+        QCOMPARE(entriesOf(path(QStringLiteral("第五单元-题库"))).size(), 3);
+    }
+
     void problemsAreSaidAndNothingIsWritten() {
         const QString source = path(QStringLiteral("bad.txt"));
         writeFile(source, questions(2) + "\n### E\n三加一？\nA. 1\nB. 2\nC. 3\nD. 4\n");

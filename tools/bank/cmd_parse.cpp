@@ -92,7 +92,7 @@ void printListing(const authoring::ReadSource& read) {
                          .arg(authoring::optionLetter(i), authoring::readableOption(q, i)));
         if (!q.picture.isEmpty())
             printOut(QStringLiteral("  图片：%1%2")
-                         .arg(q.picture, q.pictureData.isEmpty()
+                         .arg(q.picture, q.pictureBytes.isEmpty()
                                              ? QStringLiteral("（题目文件旁边的文件）")
                                              : QStringLiteral("（题目文件里带的）")));
         printOut(QStringLiteral("  答案：%1")
@@ -144,19 +144,21 @@ Command parseCommand() {
     c.syntax.minPositional = c.syntax.maxPositional = 1;
     c.usage = QStringLiteral("chengxiu-bank parse SOURCE [--format %1] [--json]")
                   .arg(authoring::readerNames().join(QLatin1Char('|')));
-    c.help = QStringLiteral(
-                 "读题目文件 SOURCE，不画图，列出工具读懂的内容：每道题的题号、在文件里\n"
-                 "开始的行、题干（下标和上标尽量写成 Unicode 字符，如 log₂1024、2¹⁰；\n"
-                 "没有对应字符时写成 _(…) 或 ^(…)）、四个选项和答案，以及跳过的行。\n"
-                 "发现的问题各占一行写到标准错误，退出码为 1。\n"
-                 "\n"
-                 "  --json    以 JSON 数组输出，每题一个对象，键为 number、line（题目在文件\n"
-                 "            里开始的地方）、place（line 的单位：文本文件的行 line、文档的段\n"
-                 "            paragraph、表格的行 row）、stem（各行以 \\n 连接）、options（选项\n"
-                 "            字符串）、answer，有图片的题还有 picture（图片的文件名，或文件里\n"
-                 "            带的图片的名字）；跳过的行这时写到标准错误。\n"
-                 "\n") +
-             sourceFormatHelp();
+    c.help =
+        QStringLiteral(
+            "读题目文件 SOURCE，不画图，列出工具读懂的内容：每道题的题号、在文件里\n"
+            "开始的行、题干（下标和上标尽量写成 Unicode 字符，如 log₂1024、2¹⁰；\n"
+            "没有对应字符时写成 _(…) 或 ^(…)）、四个选项和答案，以及跳过的行。\n"
+            "题目里 \"图片：\" 写的图片文件找不到或读不出时，和 render 一样是问题。\n"
+            "发现的问题各占一行写到标准错误，退出码为 1。\n"
+            "\n"
+            "  --json    以 JSON 数组输出，每题一个对象，键为 number、line（题目在文件\n"
+            "            里开始的地方）、place（line 的单位：文本文件的行 line、文档的段\n"
+            "            paragraph、表格的行 row）、stem（各行以 \\n 连接）、options（四个\n"
+            "            字符串，判断题两个）、answer，有图片的题还有 picture（图片的文件名，\n"
+            "            或文件里带的图片的名字）；跳过的行这时写到标准错误。\n"
+            "\n") +
+        sourceFormatHelp();
     c.run = runParse;
     return c;
 }

@@ -36,15 +36,19 @@ int runRender(const ParsedArguments& args) {
 
 QString sourceFormatHelp() {
     return QStringLiteral(
-        "题目文件：编码为 UTF-8（可带 BOM）、GBK（GB18030，记事本和 Excel 在中文 Windows\n"
-        "上的“ANSI”）或 UTF-16（带 BOM，Excel 的“Unicode 文本”），LF、CRLF 或 CR 换行，\n"
-        "下列格式之一：\n"
+        "题目文件：文本文件，编码为 UTF-8（可带 BOM）、带 BOM 的 UTF-16 或 GBK/GB18030\n"
+        "（中文 Windows 记事本的“ANSI”），CRLF、LF 或 CR 换行，格式为以下之一；或 .docx 文档：\n"
         "  chengxiu  澄岫格式：\"### B\" 一行（正确答案）开始一道题，接着是题干，\n"
         "            ~~~ 与 ~~~ 之间的程序代码，可选的 \"图片：图.png\"（PNG、JPEG、\n"
         "            BMP 或 GIF 图片，相对于题目文件所在的文件夹），\n"
         "            最后是 A. 到 D. 四个选项；以一个 # 开始的行是注释。\n"
-        "  aiken     题干一行或几行，选项 A. A) A．A、(A) （A），答案行\n"
+        "  aiken     题干一行或几行，选项 A. A) A．A、A：(A) （A）或小写 a)，答案行\n"
         "            \"ANSWER: B\"、\"答案：B\" 或 \"答案:B\"。\n"
+        "            从 Word 或 WPS 复制粘贴的试卷也按 aiken 读：题号 1．（1）开始一道题，\n"
+        "            标题、大题标题和分值说明跳过并列出；答案可写在答案行、试卷后的\n"
+        "            答案表（\"1-5 CADBB\"、\"1．C　2．A\" 或“题号／答案”两行的表格，\n"
+        "            可按大题分开），或题目括号里（\"（ B ）\"）；阅读程序、完善程序的\n"
+        "            程序画在它的每道题上，判断题画成 A. 正确、B. 错误两个选项。\n"
         "  gift      Moodle 的 GIFT 格式，只收单选题：\n"
         "            ::标题:: 题干 {=正确选项 ~错误选项 ~错误选项 ~错误选项}\n"
         "            题与题之间空一行；// 开始的行是注释；# 后的反馈不用。\n"
@@ -61,6 +65,10 @@ QString sourceFormatHelp() {
         "  老格式的 .doc、.wps、.xls、.et 文件不读，工具会说明怎样另存。\n"
         "  题干里 ``` 与 ``` 之间（GIFT 的 [html] 题干里 <pre> 之中）是程序代码；\n"
         "  Moodle 导出的 HTML 变成文字，<sub> 和 <sup> 画成下标和上标。\n"
+        "  docx      Word 或 WPS 存的 .docx 文档：按段落读，规则同从 Word 粘贴的试卷；\n"
+        "            自动编号、等宽字体的代码、上标下标、公式、题目里的图片、\n"
+        "            选项表格和“题号/答案”表格都认得；EMF/WMF 图片画不出来。\n"
+        "  代码里 Word 或输入法打出的弯引号和全角括号、逗号、分号改成英文的。\n"
         "  不给 --format 时按内容识别格式。\n");
 }
 

@@ -1,0 +1,92 @@
+#include "package_xml.h"
+
+namespace authoring {
+
+namespace {
+
+bool utf8Or16(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.startsWith("\xFE\xFF"))
+        return true;
+    // Without a byte order mark the declaration names the encoding, or none is given.
+    return !bytes.startsWith('\0') && (bytes.size() < 2 || bytes.at(1) != '\0');
+}
+
+} // namespace
+
+PartXml::PartXml(const QByteArray& bytes, const QString& partName)
+    : xml_(bytes), partName_(partName) {
+    if (!utf8Or16(bytes))
+        refuse(QStringLiteral("不是 UTF-8 或 UTF-16 编码的 XML"));
+}
+
+void PartXml::refuse(const QString& why) {
+    if (problem_.isEmpty())
+        problem_ = QStringLiteral("文档的 %1 读不了（%2），不像 Word 或 WPS 存的文档。")
+                       .arg(partName_, why);
+}
+
+bool PartXml::next() {
+    if (!problem_.isEmpty())
+        return false;
+    const QXmlStreamReader::TokenType token = xml_.readNext();
+    switch (token) {
+    case QXmlStreamReader::StartDocument: {
+        const QString encoding = xml_.documentEncoding().toString().toLower();
+        if (!encoding.isEmpty() && encoding != QLatin1String("utf-8") &&
+            !encoding.startsWith(QLatin1String("utf-16"))) {
+            refuse(QStringLiteral("不是 UTF-8 或 UTF-16 编码的 XML"));
+            return false;
+        }
+        return true;
+    }
+    case QXmlStreamReader::DTD:
+    case QXmlStreamReader::EntityReference:
+        refuse(QStringLiteral("声明了文档类型或实体"));
+        return false;
+    case QXmlStreamReader::StartElement:
+        if (++depth_ > kMaxDepth) {
+            refuse(QStringLiteral("嵌套超过 %1 层").arg(kMaxDepth));
+            return false;
+        }
+        return true;
+    case QXmlStreamReader::EndElement:
+        --depth_;
+        return true;
+    case QXmlStreamReader::EndDocument:
+        return false;
+    case QXmlStreamReader::Invalid:
+        refuse(QStringLiteral("XML 有错：%1").arg(xml_.errorString()));
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool PartXml::atStart(const char* qualifiedName) const {
+    return xml_.tokenType() == QXmlStreamReader::StartElement &&
+           xml_.qualifiedName() == QLatin1String(qualifiedName);
+}
+
+bool PartXml::atEnd(const char* qualifiedName) const {
+    return xml_.tokenType() == QXmlStreamReader::EndElement &&
+           xml_.qualifiedName() == QLatin1String(qualifiedName);
+}
+
+void PartXml::skipElement() {
+    const int until = depth_ - 1;
+    while (depth_ > until && next()) {
+    }
+}
+
+QString PartXml::readText() {
+    QString out;
+    const int until = depth_ - 1;
+    while (depth_ > until && next()) {
+        if (xml_.isCharacters())
+            out += xml_.text();
+    }
+    return out;
+}
+
+} // namespace authoring

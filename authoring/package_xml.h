@@ -1,0 +1,43 @@
+#pragma once
+
+// A part of a package read as XML with QXmlStreamReader, refused when it is
+// not what an office suite writes: not UTF-8 or UTF-16, declaring a document
+// type (entities), nested deeper than kMaxDepth, or not well formed.
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
+namespace authoring {
+
+class PartXml {
+public:
+    PartXml(const QByteArray& bytes, const QString& partName);
+
+    // The next token, as QXmlStreamReader::readNext; false at the end of the
+    // part or at the first thing refused (problem() then says what).
+    bool next();
+    QXmlStreamReader& xml() { return xml_; }
+    int depth() const { return depth_; }
+    bool atStart(const char* qualifiedName) const;
+    bool atEnd(const char* qualifiedName) const;
+    // Skips the rest of the element just started.
+    void skipElement();
+    // The text inside the element just started, read through its end.
+    QString readText();
+    // Empty when the part was read through (or has not failed yet).
+    const QString& problem() const { return problem_; }
+
+    static constexpr int kMaxDepth = 256;
+
+private:
+    void refuse(const QString& why);
+
+    QXmlStreamReader xml_;
+    QString partName_;
+    QString problem_;
+    int depth_ = 0;
+    bool checkedEncoding_ = false;
+};
+
+} // namespace authoring
