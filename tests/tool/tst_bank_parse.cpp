@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(found, pictures);
         const ToolRun plain = runTool({QStringLiteral("parse"), path});
         QCOMPARE(plain.exitCode, 0);
-        QVERIFY2(QString::fromUtf8(plain.out).split(QLatin1Char('\n')).contains(listed),
+        QVERIFY2(plain.outText().split(QLatin1Char('\n')).contains(listed),
                  plain.out.constData());
     }
 
