@@ -1,0 +1,469 @@
+#!/usr/bin/env bash
+# Builds the Linux folder a school copies, with its .tar.gz and a .deb, inside
+# a Debian 11 (bullseye, glibc 2.31) root made with debootstrap, so that the
+# programs run on NOI Linux 2.0 (Ubuntu 20.04), Kylin, Debian 11 and later,
+# Ubuntu 20.04 and later. Qt 5.15 and libmdb are built from Debian's source
+# packages, with Debian's patch series applied, once into a cache outside the
+# work tree, keyed by Debian version and architecture; the arm64 folder is
+# cross-built in the same root with Debian's cross compiler and tested under
+# qemu-user. Run as root on Debian 12: it installs what is missing.
+#
+#   bash scripts/linux.sh           x86-64: build-linux/澄岫/, its .tar.gz and .deb
+#   bash scripts/linux.sh --arm64   arm64: build-linux-arm64/澄岫/, .tar.gz and .deb
+#                                   (needs the x86-64 build's sample bank: it
+#                                   builds that first when it is missing)
+#
+#   CHENGXIU_LINUX_CACHE     cache folder (default /var/cache/chengxiu-linux)
+#   CHENGXIU_LINUX_BUILD     build folder (default build-linux in the tree; the
+#                            arm64 build goes to the same name with -arm64)
+#   CHENGXIU_DEBIAN_MIRROR   Debian mirror for the root and the source packages
+#                            (default: that of this machine's own apt sources)
+#   CHENGXIU_APT_WAIT        how long to wait for another apt run that holds
+#                            apt's or dpkg's lock, in seconds (default 600)
+#   JOBS                     parallel jobs (default: the cores, at most 6)
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+CACHE=${CHENGXIU_LINUX_CACHE:-/var/cache/chengxiu-linux}
+BUILD_BASE=${CHENGXIU_LINUX_BUILD:-$ROOT/build-linux}
+cores=$(nproc)
+JOBS=${JOBS:-$((cores < 6 ? cores : 6))}
+APT_WAIT=${CHENGXIU_APT_WAIT:-600}
+# The release the folder is built on: the oldest C library it needs is this
+# one's (docs/linux.md says why).
+SUITE=bullseye
+# Debian's source packages built in that root, with Debian's patch series
+# applied (docs/linux.md says why these versions). A new Debian version is a
+# new cache entry: the cache is keyed by it.
+QT_DEBIAN=5.15.8+dfsg-11+deb12u3 # qtbase-opensource-src, bookworm
+MDB_DEBIAN=1.0.1-0.1 # mdbtools, trixie
+# bullseye's CMake is 3.18, older than CMakeLists.txt asks for
+CMAKE_DEBIAN=3.25.1-1 # cmake, bookworm
+
+usage() {
+  echo "usage: bash scripts/linux.sh [--arm64]" >&2
+  exit 2
+}
+
+case ${1:-} in
+  '') ARCH=x86_64 DEB_ARCH=amd64 OUT=$BUILD_BASE ;;
+  --arm64) ARCH=aarch64 DEB_ARCH=arm64 OUT=$BUILD_BASE-arm64 ;;
+  *) usage ;;
+esac
+(($# <= 1)) || usage
+TRIPLET=$ARCH-linux-gnu
+# The root, keyed by what it is made of: a change to that (its apt sources,
+# say) is a new number, and so a new root.
+ROOT_RECIPE=2
+ROOTFS=$CACHE/$SUITE-root-$ROOT_RECIPE
+# What the root's programs are found under, inside it.
+ROOT_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+NAME_ARCH=$([[ $ARCH == x86_64 ]] && echo x86-64 || echo arm64)
+TARBALL=澄岫-Linux-$NAME_ARCH.tar.gz
+
+log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
+
+# --- waiting for another apt run ---------------------------------------------
+# (as in scripts/windows.sh)
+
+# Who holds any of the lock files $@ ("command (pid N)", one a line). apt and
+# dpkg take them with fcntl, which lslocks (util-linux) lists: looking takes
+# no lock.
+lock_holders() {
+  lslocks -n -r -o PID,COMMAND,PATH 2>/dev/null | awk -v wanted="$(printf '%s\n' "$@")" '
+    BEGIN { n = split(wanted, w, "\n"); for (i = 1; i <= n; i++) want[w[i]] = 1 }
+    ($3 in want) { print $2 " (pid " $1 ")" }' | sort -u
+}
+
+# Waits while another process holds any of the lock files $2..., saying once
+# what it waits for; at $1 (in bash's SECONDS) it stops the script.
+wait_for_locks() {
+  local deadline=$1 holders said=''
+  shift
+  while holders=$(lock_holders "$@") && [[ -n $holders ]]; do
+    if ((SECONDS >= deadline)); then
+      echo "another apt run still holds apt's lock after $(apt_wait_span):" \
+        "$(one_line "$holders"); run scripts/linux.sh again when it has finished" >&2
+      exit 1
+    fi
+    if [[ -z $said ]]; then
+      log "waiting for another apt run to finish: $(one_line "$holders") holds" \
+        "$(one_line "$(lock_paths_held "$@")") (up to $(apt_wait_span))" >&2
+      said=1
+    fi
+    sleep 5
+  done
+  [[ -z $said ]] || log "the other apt run has finished" >&2
+}
+
+# Which of the lock files $@ someone holds, for the message.
+lock_paths_held() {
+  lslocks -n -r -o PATH 2>/dev/null | grep -Fx -f <(printf '%s\n' "$@") | sort -u
+}
+
+# $APT_WAIT in words.
+apt_wait_span() {
+  if ((APT_WAIT % 60)); then echo "$APT_WAIT seconds"; else echo "$((APT_WAIT / 60)) minutes"; fi
+}
+
+# Lines $1 as one, comma-separated.
+one_line() { paste -sd, - <<<"$1" | sed 's/,/, /g'; }
+
+# Runs the apt-get command line after --, waiting up to $APT_WAIT seconds in
+# all for another apt run that holds any of the lock files before it (see
+# scripts/windows.sh: dpkg's lock through DPkg::Lock::Timeout, the others by
+# looking).
+apt_waiting() {
+  local locks=() deadline=$((SECONDS + APT_WAIT)) left
+  while [[ $1 != -- ]]; do locks+=("$1"); shift; done
+  shift
+  while :; do
+    wait_for_locks "$deadline" "${locks[@]}"
+    left=$((deadline - SECONDS))
+    "$1" -o DPkg::Lock::Timeout=$((left > 1 ? left : 1)) "${@:2}" && return 0
+    [[ -n $(lock_holders "${locks[@]}") ]] || return 1
+  done
+}
+
+# apt-get on the machine's own apt, waiting for another apt run.
+machine_apt() {
+  local lists archives status
+  eval "$(apt-config shell lists Dir::State::Lists/d archives Dir::Cache::Archives/d \
+    status Dir::State::status/f)"
+  apt_waiting "${status%/*}/lock-frontend" "${status%/*}/lock" "${lists%/}/lock" \
+    "${archives%/}/lock" -- apt-get "$@"
+}
+
+# --- one run at a time for each build --------------------------------------------
+
+# Takes lock file $1 (the x86-64 and the arm64 runs share the root and the
+# CMake build; a second run of the same architecture would build into the
+# same folders), kept until release_lock or the run's end: waits for another
+# run that holds it, saying once what for ($2), up to three hours. The lock's
+# descriptor is left in LOCK_FD.
+hold_lock() {
+  local file=$1 what=$2 fd
+  exec {fd}>"$file"
+  LOCK_FD=$fd
+  flock -n "$fd" && return
+  log "waiting for another run of scripts/linux.sh, which is $what"
+  flock -w 10800 "$fd" || { echo "another run of scripts/linux.sh is still $what after three hours" >&2; exit 1; }
+  log "the other run has finished $what"
+}
+
+release_lock() { exec {LOCK_FD}>&-; }
+
+# --- what the machine needs -------------------------------------------------
+
+install_packages() {
+  local wanted=(debootstrap debian-archive-keyring qemu-user-static dpkg-dev binutils
+    python3 gcc libc6-dev xvfb xauth x11-utils util-linux fonts-arphic-uming fonts-arphic-ukai
+    fonts-dejavu-core)
+  local missing=() p
+  for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]} == 0)) && return
+  log "installing ${missing[*]}"
+  machine_apt update -q
+  DEBIAN_FRONTEND=noninteractive machine_apt install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The first URI of this machine's own apt sources (one-line .list files and
+# deb822 .sources files) for suite $1. A school or a build machine far from
+# deb.debian.org has a mirror near it there.
+machine_mirror_for() {
+  local suite=$1 file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f $file ]] || continue
+    sed -E 's/\[[^]]*\]//' "$file" | awk -v release="$suite" \
+      '$1 ~ /^deb(-src)?$/ && $3 == release { print $2 }'
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $file ]] || continue
+    awk -v release="$suite" '
+      function flush() { if (hit && enabled && uris != "") { split(uris, u, " "); print u[1] }
+                         hit = 0; enabled = 1; uris = "" }
+      BEGIN { enabled = 1 }
+      /^[ \t]*$/ { flush(); next }
+      /^URIs:/ { uris = substr($0, 6) }
+      /^Enabled:[ \t]*no/ { enabled = 0 }
+      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release) hit = 1 }
+      END { flush() }' "$file"
+  done
+}
+
+machine_codename() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
+
+# Whether Debian mirror $1 serves suite $2 (its Release file downloads).
+serves_suite() {
+  local tmp rc=0
+  tmp=$(mktemp)
+  /usr/lib/apt/apt-helper download-file "$1/dists/$2/Release" "$tmp" >/dev/null 2>&1 || rc=1
+  rm -f "$tmp"
+  return "$rc"
+}
+
+# The Debian mirror for $SUITE and the source packages: the machine's own,
+# where it still serves $SUITE, else Debian's archive of old releases.
+debian_mirror() {
+  if [[ -n ${CHENGXIU_DEBIAN_MIRROR:-} ]]; then
+    echo "$CHENGXIU_DEBIAN_MIRROR"
+    return
+  fi
+  local mirror candidate
+  mirror=$(machine_mirror_for "$(machine_codename)" | head -n1)
+  for candidate in "${mirror:-http://deb.debian.org/debian}" http://archive.debian.org/debian; do
+    if serves_suite "$candidate" "$SUITE"; then
+      echo "$candidate"
+      return
+    fi
+  done
+  echo "no Debian mirror serves $SUITE (tried ${mirror:-http://deb.debian.org/debian} and" \
+    "http://archive.debian.org/debian): set CHENGXIU_DEBIAN_MIRROR" >&2
+  exit 1
+}
+
+# --- the bullseye root --------------------------------------------------------
+
+# What the root has installed, by architecture: the build tools, what Qt's xcb
+# platform and fontconfig build on, what libmdb's build needs, what the tests
+# draw with.
+ROOT_TOOLS=(build-essential g++ ninja-build pkg-config perl python3 file patchelf
+  autoconf automake libtool bison flex gawk gettext autopoint
+  qttranslations5-l10n fontconfig fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
+  xauth locales)
+ROOT_LIBS=(libc6-dev zlib1g-dev libfontconfig1-dev libfreetype6-dev libx11-dev libx11-xcb-dev
+  libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-keysyms1-dev libxcb-randr0-dev
+  libxcb-render-util0-dev libxcb-render0-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev
+  libxcb-xfixes0-dev libxcb-xinerama0-dev libxcb-xinput-dev libxcb-xkb-dev
+  libxkbcommon-dev libxkbcommon-x11-dev)
+ROOT_CROSS=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-gnu)
+
+# Runs the command line $@ inside the root, in a mount namespace of its own
+# (the mounts go when it ends, whatever way it ends): /dev, /proc, the cache,
+# the work tree and the build folders at their own paths.
+in_root() {
+  mkdir -p "$ROOTFS$CACHE" "$ROOTFS$ROOT" "$BUILD_BASE" "$OUT" "$ROOTFS$BUILD_BASE" "$ROOTFS$OUT"
+  unshare --mount --propagation private -- bash -euc '
+    rootfs=$1 cache=$2 tree=$3 base=$4 out=$5 path=$6 jobs=$7
+    shift 7
+    mount --rbind /dev "$rootfs/dev"
+    mount -t proc proc "$rootfs/proc"
+    mount --bind "$cache" "$rootfs$cache"
+    mount --bind "$tree" "$rootfs$tree"
+    mount --bind "$base" "$rootfs$base"
+    mount --bind "$out" "$rootfs$out"
+    exec chroot "$rootfs" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH="$path" JOBS="$jobs" \
+      TERM=dumb "$@"' in-root "$ROOTFS" "$CACHE" "$ROOT" "$BUILD_BASE" "$OUT" "$ROOT_PATH" "$JOBS" "$@"
+}
+
+# Runs bash script $1 inside the root, with arguments $2...
+in_root_bash() {
+  local script=$1
+  shift
+  in_root bash -euo pipefail -c "$script" in-root "$@"
+}
+
+# apt-get inside the root. Its locks are the root's own: another run of this
+# script (the other architecture) at the same time; they are awaited as the
+# machine's are.
+root_apt() {
+  local state=$ROOTFS/var/lib/dpkg
+  apt_waiting "$state/lock-frontend" "$state/lock" "$ROOTFS/var/lib/apt/lists/lock" \
+    "$ROOTFS/var/cache/apt/archives/lock" -- root_apt_get "$@"
+}
+root_apt_get() { in_root apt-get "$@"; }
+
+# The root's apt sources: $SUITE and its updates. Not $SUITE-security: the
+# security mirror our machines reach serves no arm64 packages (404), and a
+# multiarch root needs the same version of a library for both architectures.
+# It changes nothing the folder ships: bullseye-security's updates of what the
+# root builds with are the C library, zlib, FreeType and libX11, all of which
+# the folder takes from the school's own system (linux/base-libraries.txt);
+# the X11 libraries the folder copies have none.
+write_root_sources() {
+  local dir=$1 mirror
+  mirror=$(debian_mirror)
+  printf 'deb %s %s main\n' "$mirror" "$SUITE" "$mirror" "$SUITE-updates" >"$dir/etc/apt/sources.list"
+  log "the root's apt sources: $(one_line "$(cat "$dir/etc/apt/sources.list")")"
+}
+
+# The root itself: a minimal $SUITE made with debootstrap from the Debian
+# mirror, once (made in a .partial folder, so an interrupted one is made anew).
+make_root() {
+  hold_lock "$CACHE/.lock-root" "setting up the $SUITE root"
+  if [[ ! -f $ROOTFS/.made ]]; then
+    local mirror
+    mirror=$(debian_mirror)
+    log "making a Debian $SUITE root with debootstrap from $mirror (once; a few minutes)"
+    rm -rf "$ROOTFS" "$ROOTFS.partial"
+    nice -n 10 debootstrap --variant=minbase --arch=amd64 \
+      --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$SUITE" "$ROOTFS.partial" "$mirror" \
+      >"$CACHE/debootstrap.log" 2>&1 || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }
+    write_root_sources "$ROOTFS.partial"
+    # (the root's own services never start: it only builds)
+    printf '#!/bin/sh\nexit 101\n' >"$ROOTFS.partial/usr/sbin/policy-rc.d"
+    chmod 755 "$ROOTFS.partial/usr/sbin/policy-rc.d"
+    touch "$ROOTFS.partial/.made"
+    mv "$ROOTFS.partial" "$ROOTFS"
+  fi
+  root_packages
+  release_lock
+}
+
+# What the root lacks of the packages it needs for $ARCH, installed.
+root_packages() {
+  local wanted=("${ROOT_TOOLS[@]}" "${ROOT_LIBS[@]}") p missing=()
+  if [[ $ARCH == aarch64 ]]; then
+    if ! in_root dpkg --print-foreign-architectures | grep -qx arm64; then
+      in_root dpkg --add-architecture arm64
+      rm -f "$ROOTFS/.apt-updated"
+    fi
+    wanted+=("${ROOT_CROSS[@]}" libc6:arm64)
+    for p in "${ROOT_LIBS[@]}"; do wanted+=("$p:arm64"); done
+  fi
+  for p in "${wanted[@]}"; do
+    in_root dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]} == 0)) && return
+  log "installing into the $SUITE root: ${missing[*]}"
+  root_apt update -q >/dev/null
+  DEBIAN_FRONTEND=noninteractive root_apt install -y -q --no-install-recommends "${missing[@]}" \
+    >"$CACHE/root-apt.log" 2>&1 || { tail -n 30 "$CACHE/root-apt.log" >&2; exit 1; }
+  log "the root: Debian $(cat "$ROOTFS/etc/debian_version"), glibc $(in_root ldd --version | head -n1 | awk '{print $NF}'), $(in_root g++ --version | head -n1)"
+}
+
+# --- Debian's source packages ---------------------------------------------------
+# (fetched and unpacked on this machine as in scripts/windows.sh)
+
+# apt with a source list of our own, so the machine's apt sources stay as they are
+own_apt() {
+  local dir=$CACHE/apt
+  mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg MIRROR
+  MIRROR=$(debian_mirror)
+  cat >"$dir/sources.list" <<LIST
+deb-src [signed-by=$keyring] $MIRROR bookworm main
+deb-src [signed-by=$keyring] $MIRROR trixie main
+LIST
+  apt_waiting "$dir/lists/lock" "$dir/cache/archives/lock" -- \
+    apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
+    -o Dir::Etc::SourceParts="$dir/sources.list.d" \
+    -o Dir::State::Lists="$dir/lists" \
+    -o Dir::Cache="$dir/cache" "$@"
+}
+
+# A Debian version as part of a file name: 5.15.8+dfsg-11+deb12u3 becomes
+# 5.15.8_dfsg-11_deb12u3.
+version_key() { local key=${1//[+~]/_}; echo "${key//:/_}"; }
+
+# Downloads source package $1 (name=version) into folder $2: the .dsc, the
+# upstream tarball and the debian/ tarball, which apt checks against the signed
+# index.
+download_source() {
+  local spec=$1 download=$2 try
+  compgen -G "$CACHE/apt/lists/*Sources*" >/dev/null || own_apt update -q >&2
+  for try in 1 2; do
+    (cd "$download" && own_apt source -q --download-only "$spec" >&2) && return
+    ((try == 2)) || own_apt update -q >&2
+  done
+  echo "the Debian mirror has no source package $spec (Debian replaces a" \
+    "version when it publishes a fix): set the new version at the top of scripts/linux.sh" >&2
+  exit 1
+}
+
+# Checks that dpkg-source applied the whole of Debian's patch series to the
+# source in $1 (source package $2 version $3), as .pc/applied-patches notes it.
+check_patch_series() {
+  local dir=$1 package=$2 version=$3 series wanted applied
+  series=$dir/debian/patches/series
+  [[ $(cat "$dir/debian/source/format") == '3.0 (quilt)' ]] ||
+    { echo "$package $version is not a 3.0 (quilt) source package" >&2; exit 1; }
+  wanted=$([[ ! -f $series ]] || awk '!/^[ \t]*(#|$)/ { print $1 }' "$series")
+  applied=$([[ ! -f $dir/.pc/applied-patches ]] || cat "$dir/.pc/applied-patches")
+  if [[ $wanted != "$applied" ]]; then
+    echo "dpkg-source did not apply Debian's whole patch series to $package $version:" >&2
+    diff <(echo "$wanted") <(echo "$applied") >&2 || true
+    exit 1
+  fi
+  if [[ -z $wanted ]]; then
+    log "Debian's $package $version carries no patches"
+  else
+    log "Debian's patch series of $package $version: all $(grep -c . <<<"$wanted") patches applied ($series)"
+  fi
+}
+
+# Unpacks Debian's source package $1 at version $2 into
+# $CACHE/src/$1-<version key> with dpkg-source -x, which applies Debian's patch
+# series; prints the folder.
+fetch_source() {
+  local package=$1 version=$2 dir download
+  dir=$CACHE/src/$package-$(version_key "$version")
+  download=$CACHE/src/download-$package
+  if [[ ! -f $dir/.unpacked ]]; then
+    log "fetching Debian's source package $package $version" >&2
+    rm -rf "$dir" "$download"
+    mkdir -p "$download"
+    chown _apt "$download" 2>/dev/null || true
+    download_source "$package=$version" "$download"
+    dpkg-source -x "$download/${package}_${version#*:}.dsc" "$dir" >"$download/dpkg-source.log" 2>&1 ||
+      { cat "$download/dpkg-source.log" >&2; exit 1; }
+    check_patch_series "$dir" "$package" "$version" >&2
+    rm -rf "$download"
+    touch "$dir/.unpacked"
+  fi
+  echo "$dir"
+}
+
+# Keeps with a library built into $1 the debian/ folder of the source $2 it was
+# built from and dpkg-source's note of the patches applied.
+keep_debian_folder() {
+  local prefix=$1 src=$2
+  rm -rf "$prefix/debian"
+  cp -a "$src/debian" "$prefix/debian"
+  if [[ -f $src/.pc/applied-patches ]]; then
+    cp "$src/.pc/applied-patches" "$prefix/debian/applied-patches"
+  else
+    : >"$prefix/debian/applied-patches"
+  fi
+}
+
+# --- CMake for the root -------------------------------------------------------
+
+# bookworm's CMake built in the root, with its own bundled libraries.
+build_cmake() {
+  local key
+  key=$(version_key "$CMAKE_DEBIAN")
+  CMAKE_PREFIX=$CACHE/cmake-$key-$SUITE
+  ROOT_CMAKE=$CMAKE_PREFIX/bin/cmake ROOT_CTEST=$CMAKE_PREFIX/bin/ctest
+  [[ -f $CMAKE_PREFIX/.built ]] && return
+  hold_lock "$CACHE/.lock-cmake" "building CMake"
+  [[ -f $CMAKE_PREFIX/.built ]] && return
+  local src build=$CACHE/build/cmake-$key
+  src=$(fetch_source cmake "$CMAKE_DEBIAN")
+  log "building CMake $CMAKE_DEBIAN in the $SUITE root (once; about 10 minutes; log: $build/build.log)"
+  rm -rf "$build" "$CMAKE_PREFIX"
+  mkdir -p "$build"
+  in_root_bash '
+    cd "$2"
+    nice -n 10 "$1/bootstrap" --prefix="$3" --parallel="$JOBS" --no-qt-gui -- \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_USE_OPENSSL=OFF -DBUILD_TESTING=OFF -DBUILD_CursesDialog=OFF
+    nice -n 10 make -j "$JOBS"
+    make install' "$src" "$build" "$CMAKE_PREFIX" >"$build/build.log" 2>&1 ||
+    { tail -n 30 "$build/build.log" >&2; exit 1; }
+  keep_debian_folder "$CMAKE_PREFIX" "$src"
+  touch "$CMAKE_PREFIX/.built"
+  rm -rf "$build"
+  release_lock
+}
+main() {
+  mkdir -p "$CACHE"
+  install_packages
+  make_root
+  build_cmake
+}
+
+# (on one line: bash has read it all before main runs, so an edit of this
+# file while it runs changes nothing of that run)
+main "$@"; exit
