@@ -39,6 +39,9 @@ QT_DEBIAN=5.15.8+dfsg-11+deb12u3 # qtbase-opensource-src, bookworm
 MDB_DEBIAN=1.0.1-0.1 # mdbtools, trixie
 # bullseye's CMake is 3.18, older than CMakeLists.txt asks for
 CMAKE_DEBIAN=3.25.1-1 # cmake, bookworm
+# Qt's Chinese translation of its own texts, of the same Qt version (bullseye's
+# 5.15.2 has no qtbase_zh_CN.qm yet); a package of data, taken as it is.
+QT_L10N_DEBIAN=5.15.8-2 # qttranslations5-l10n, bookworm
 
 usage() {
   echo "usage: bash scripts/linux.sh [--arm64]" >&2
@@ -231,7 +234,7 @@ debian_mirror() {
 # draw with.
 ROOT_TOOLS=(build-essential g++ ninja-build pkg-config perl python3 file patchelf
   autoconf automake libtool bison flex gawk gettext autopoint
-  qttranslations5-l10n fontconfig fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
+  fontconfig fonts-arphic-ukai fonts-arphic-uming fonts-dejavu-core
   xauth locales)
 ROOT_LIBS=(libc6-dev zlib1g-dev libfontconfig1-dev libfreetype6-dev libx11-dev libx11-xcb-dev
   libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-keysyms1-dev libxcb-randr0-dev
@@ -346,6 +349,7 @@ own_apt() {
   cat >"$dir/sources.list" <<LIST
 deb-src [signed-by=$keyring] $MIRROR bookworm main
 deb-src [signed-by=$keyring] $MIRROR trixie main
+deb [signed-by=$keyring] $MIRROR bookworm main
 LIST
   apt_waiting "$dir/lists/lock" "$dir/cache/archives/lock" -- \
     apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
@@ -416,6 +420,25 @@ fetch_source() {
   echo "$dir"
 }
 
+# Bookworm's qttranslations5-l10n unpacked into the cache (apt checks the
+# package against the signed index); QT_L10N_DIR is its translations folder.
+fetch_translations() {
+  local dir download
+  dir=$CACHE/qttranslations5-l10n-$(version_key "$QT_L10N_DEBIAN")
+  QT_L10N_DIR=$dir/usr/share/qt5/translations
+  [[ -f $QT_L10N_DIR/qtbase_zh_CN.qm ]] && return
+  log "fetching Debian's qttranslations5-l10n $QT_L10N_DEBIAN (Qt's Chinese texts)"
+  download=$CACHE/src/download-qttranslations5-l10n
+  rm -rf "$dir" "$download"
+  mkdir -p "$download"
+  chown _apt "$download" 2>/dev/null || true
+  compgen -G "$CACHE/apt/lists/*_bookworm_main_binary-*_Packages" >/dev/null || own_apt update -q >/dev/null
+  (cd "$download" && own_apt download -q "qttranslations5-l10n=$QT_L10N_DEBIAN" >/dev/null) ||
+    { echo "the Debian mirror has no qttranslations5-l10n $QT_L10N_DEBIAN: set the new version at the top of scripts/linux.sh" >&2; exit 1; }
+  dpkg-deb -x "$download"/qttranslations5-l10n_*.deb "$dir"
+  rm -rf "$download"
+}
+
 # Keeps with a library built into $1 the debian/ folder of the source $2 it was
 # built from and dpkg-source's note of the patches applied.
 keep_debian_folder() {
@@ -457,11 +480,297 @@ build_cmake() {
   rm -rf "$build"
   release_lock
 }
+
+# --- Qt -------------------------------------------------------------------------
+
+# A make that was killed can leave half-written files with times make takes
+# as up to date: what was built in the five minutes before its log was last
+# written is removed, and made again (as in scripts/windows.sh). Not what
+# configure wrote into bin/ (qmake and qt.conf, which says where the build's
+# mkspecs are), which may be that recent when make was killed soon after it.
+forget_last_outputs() {
+  local build=$1 stopped
+  stopped=$(stat -c %Y "$build/make.log")
+  find "$build" -type f -newermt "@$((stopped - 300))" \( -name '*.o' -o -name '*.a' \
+    -o -name '*.so*' -o -path '*/.pch/*' -o \( -path "$build/bin/*" ! -name qmake ! -name qt.conf \) \) \
+    -delete
+}
+
+# Qt's Core, Gui, Widgets and Test with the xcb platform (X11, and XWayland on
+# a Wayland desktop) and the offscreen one (the bank tool draws without a
+# screen); zlib, FreeType and fontconfig are the system's (every desktop has
+# them), PCRE2, HarfBuzz, libpng, libjpeg and double-conversion are Qt's own
+# copies, built into its libraries. No OpenGL, D-Bus, ICU (Qt's own codecs
+# read GBK and GB18030), GLib, network, SQL, XML module, printing to CUPS or
+# input devices beyond X11's.
+build_qt() {
+  local key
+  key=$(version_key "$QT_DEBIAN")
+  QT_PREFIX=$CACHE/qt-$key-$SUITE-$ARCH
+  [[ -f $QT_PREFIX/.built ]] && return
+  hold_lock "$CACHE/.lock-qt-$ARCH" "building Qt for $ARCH"
+  [[ -f $QT_PREFIX/.built ]] && return
+  local options=(-opensource -confirm-license -release -shared -prefix "$QT_PREFIX"
+    -nomake examples -nomake tests
+    -no-opengl -no-dbus -no-icu -no-glib -no-gtk -no-cups -no-openssl
+    -fontconfig -system-freetype -system-zlib
+    -qt-harfbuzz -qt-pcre -qt-libpng -qt-libjpeg -qt-doubleconversion
+    -xcb -xkbcommon -no-libudev -no-evdev -no-libinput -no-mtdev -no-tslib
+    -no-linuxfb -no-eglfs -no-kms -no-gbm -no-directfb -no-vulkan -no-journald -no-syslog
+    -no-feature-network -no-feature-sql -no-feature-xml -no-feature-concurrent
+    -no-feature-sessionmanager -no-feature-vnc)
+  local env=()
+  if [[ $ARCH == x86_64 ]]; then
+    options+=(-platform linux-g++)
+  else
+    # the root's compilers for arm64, its arm64 libraries through pkg-config
+    options+=(-platform linux-g++ -xplatform linux-aarch64-gnu-g++ -pkg-config)
+    env=(PKG_CONFIG_LIBDIR=/usr/lib/$TRIPLET/pkgconfig:/usr/share/pkgconfig PKG_CONFIG_SYSROOT_DIR=)
+  fi
+  local src build=$CACHE/build/qt-$key-$ARCH
+  src=$(fetch_source qtbase-opensource-src "$QT_DEBIAN")
+  mkdir -p "$build"
+  if [[ ! -f $build/Makefile ]]; then
+    log "configuring Qt $QT_DEBIAN for $ARCH in the $SUITE root (log: $build/configure.log)"
+    in_root_bash 'cd "$1"; shift; env "$@"' "$build" "${env[@]}" nice -n 10 "$src/configure" "${options[@]}" \
+      >"$build/configure.log" 2>&1 || { tail -n 40 "$build/configure.log" >&2; exit 1; }
+    grep -E '^(  )?(XCB|xkbcommon|Fontconfig|FreeType|HarfBuzz|PCRE2|ICU|  Using system)' \
+      "$build/configure.log" | sed 's/^/   /' || true
+  fi
+  [[ -f $build/make.log ]] && forget_last_outputs "$build"
+  log "building Qt $QT_DEBIAN for $ARCH (once; about 15 minutes on 6 cores; log: $build/make.log)"
+  echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
+  in_root_bash 'cd "$1"; nice -n 10 make -j "$JOBS"' "$build" >>"$build/make.log" 2>&1 ||
+    { tail -n 40 "$build/make.log" >&2; exit 1; }
+  echo "== make finished $(date -u '+%F %T')" >>"$build/make.log"
+  in_root_bash 'cd "$1"; make install' "$build" >"$build/install.log" 2>&1 ||
+    { tail -n 40 "$build/install.log" >&2; exit 1; }
+  mkdir -p "$QT_PREFIX/build-logs"
+  cp "$build/configure.log" "$build/make.log" "$QT_PREFIX/build-logs/"
+  keep_debian_folder "$QT_PREFIX" "$src"
+  touch "$QT_PREFIX/.built"
+  rm -rf "$build"
+  release_lock
+}
+
+# --- libmdb -----------------------------------------------------------------
+
+# libmdb as a static library (in the programs, no file of its own), with the
+# C library's iconv and without GLib (libmdb's own small replacement).
+build_libmdb() {
+  local key
+  key=$(version_key "$MDB_DEBIAN")
+  MDB_PREFIX=$CACHE/mdbtools-$key-$SUITE-$ARCH
+  [[ -f $MDB_PREFIX/lib/pkgconfig/libmdb.pc ]] && return
+  hold_lock "$CACHE/.lock-mdbtools-$ARCH" "building libmdb for $ARCH"
+  [[ -f $MDB_PREFIX/lib/pkgconfig/libmdb.pc ]] && return
+  local src build=$CACHE/build/mdbtools-$key-$ARCH host=()
+  src=$(fetch_source mdbtools "$MDB_DEBIAN")
+  log "building libmdb $MDB_DEBIAN for $ARCH in the $SUITE root (once; about a minute)"
+  rm -rf "$build" "$MDB_PREFIX.partial"
+  mkdir -p "$build"
+  cp -a "$src/." "$build/src"
+  [[ $ARCH == x86_64 ]] || host=(--host="$TRIPLET")
+  in_root_bash '
+    cd "$1/src"
+    prefix=$2
+    shift 2
+    autoreconf -fi >/dev/null 2>&1
+    ./configure -q "$@" --prefix="$prefix" --disable-shared --enable-static --disable-glib \
+      --disable-man CFLAGS="-O2 -fPIC"
+    grep -q "MDBTOOLS_H_HAVE_ICONV_H 1" include/mdbtools.h || { echo "libmdb was configured without iconv" >&2; exit 1; }
+    make -s -j "$JOBS" -C src/libmdb
+    make -s -C src/libmdb install
+    make -s -C include install
+    make -s install-pkgconfigDATA' "$build" "$MDB_PREFIX.partial" "${host[@]}" \
+    >"$build/build.log" 2>&1 || { tail -n 30 "$build/build.log" >&2; exit 1; }
+  keep_debian_folder "$MDB_PREFIX.partial" "$src"
+  mv "$MDB_PREFIX.partial" "$MDB_PREFIX"
+  sed -i "s|$MDB_PREFIX.partial|$MDB_PREFIX|g" "$MDB_PREFIX/lib/pkgconfig/"*.pc
+  rm -rf "$build"
+  release_lock
+}
+
+# --- our program ------------------------------------------------------------
+
+# Configures and builds our code in the root into $OUT/build: x86-64 the
+# programs, the sample bank and the tests, arm64 the programs and the tests
+# (run under qemu-user). The programs find their libraries in lib/ beside
+# them ($ORIGIN/lib).
+build_program() {
+  local args=(-G Ninja -Wno-dev -S "$ROOT" -B "$OUT/build" -DCMAKE_BUILD_TYPE=Release
+    -DCHENGXIU_QT_MAJOR=5 -DCMAKE_PREFIX_PATH="$QT_PREFIX;$MDB_PREFIX" -DCHENGXIU_BENCH=OFF
+    -DCHENGXIU_QT_TRANSLATIONS_DIR="$QT_L10N_DIR" -DCHENGXIU_SCHOOL_FOLDER=ON
+    -DCMAKE_INSTALL_RPATH='$ORIGIN/lib')
+  if [[ $ARCH == aarch64 ]]; then
+    cp /usr/bin/qemu-aarch64-static "$ROOTFS/usr/local/bin/"
+    args+=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/linux-aarch64.cmake"
+      -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/local/bin/qemu-aarch64-static
+      -DCHENGXIU_SAMPLE_BANK_DIR="$BUILD_BASE/build/program")
+  fi
+  log "building chengxiu, chengxiu-bank and the tests for $ARCH in the $SUITE root"
+  in_root env PKG_CONFIG_LIBDIR="$MDB_PREFIX/lib/pkgconfig:/usr/lib/$TRIPLET/pkgconfig:/usr/share/pkgconfig" \
+    "$ROOT_CMAKE" "${args[@]}" >/dev/null
+  in_root nice -n 10 "$ROOT_CMAKE" --build "$OUT/build" -j "$JOBS"
+}
+
+# The arm64 folder takes the sample bank of the x86-64 build (the file is the
+# same): built first when it is missing.
+need_sample_bank() {
+  [[ $ARCH == aarch64 ]] || return 0
+  [[ -f $BUILD_BASE/build/program/data.dat ]] && return
+  log "the arm64 folder needs the sample bank of the x86-64 build: running scripts/linux.sh first"
+  bash "$ROOT/scripts/linux.sh"
+}
+
+# --- the folder a school copies ----------------------------------------------
+
+FOLDER=$OUT/澄岫
+# The base list: what the folder takes from the system (the check reads it too).
+BASE_LIST=$ROOT/linux/base-libraries.txt
+base_libraries() { sed 's/#.*//' "$BASE_LIST" | awk 'NF { print $1 }'; }
+
+# Where the libraries the folder copies are found, as this machine sees them:
+# Qt's, then the root's for $ARCH.
+library_dirs() {
+  echo "$QT_PREFIX/lib" "$ROOTFS/usr/lib/$TRIPLET" "$ROOTFS/lib/$TRIPLET"
+}
+
+# Copies into $2 the libraries ELF file $1 needs that the base list does not
+# name, recursively; says which were not found.
+copy_libraries_for() {
+  local binary=$1 dest=$2 name dir found
+  for name in $(readelf -d -W "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    grep -qxF "$name" <<<"$BASE" && continue
+    [[ -f $dest/$name ]] && continue
+    found=''
+    for dir in $(library_dirs); do
+      if [[ -e $dir/$name ]]; then
+        cp -L "$dir/$name" "$dest/$name"
+        chmod 644 "$dest/$name"
+        copy_libraries_for "$dest/$name" "$dest"
+        found=1
+        break
+      fi
+    done
+    [[ -n $found ]] || { echo "$(basename "$binary") needs $name, found neither in Qt nor in the root" >&2; exit 1; }
+  done
+}
+
+make_folder() {
+  local plugins=$QT_PREFIX/plugins
+  log "making $FOLDER"
+  rm -rf "$FOLDER" "$OUT/$TARBALL"
+  # Ours, as the install rules lay it out (cmake/ProgramFolder.cmake): the
+  # programs, the sample bank, the fonts, the leaflet and the template.
+  in_root "$ROOT_CMAKE" --install "$OUT/build" --prefix "$FOLDER" >/dev/null
+  # Qt's plugins: X11 (and XWayland), the offscreen screen the bank tool draws
+  # on, JPEG and GIF pictures for a teacher's 图片：, the X11 compose keys.
+  mkdir -p "$FOLDER/lib" "$FOLDER/plugins/platforms" "$FOLDER/plugins/imageformats" \
+    "$FOLDER/plugins/platforminputcontexts"
+  cp "$plugins/platforms/libqxcb.so" "$plugins/platforms/libqoffscreen.so" "$FOLDER/plugins/platforms/"
+  cp "$plugins/imageformats/libqjpeg.so" "$plugins/imageformats/libqgif.so" "$FOLDER/plugins/imageformats/"
+  cp "$plugins/platforminputcontexts/libcomposeplatforminputcontextplugin.so" \
+    "$FOLDER/plugins/platforminputcontexts/"
+  # Qt finds its plugins beside the program whatever its own build paths were.
+  printf '[Paths]\nPrefix=.\nLibraries=lib\nPlugins=plugins\n' >"$FOLDER/qt.conf"
+  BASE=$(base_libraries)
+  local binary
+  for binary in "$FOLDER/chengxiu" "$FOLDER/chengxiu-bank" "$FOLDER"/plugins/*/*.so; do
+    copy_libraries_for "$binary" "$FOLDER/lib"
+  done
+  # Every file finds the folder's libraries from where it lies: the programs
+  # in lib/ (their install run path), the libraries beside themselves, the
+  # plugins two folders up. Stripped with the root's tools for $ARCH.
+  local strip=strip
+  [[ $ARCH == x86_64 ]] || strip=$TRIPLET-strip
+  in_root_bash '
+    folder=$1 strip=$2
+    "$strip" --strip-unneeded "$folder/chengxiu" "$folder/chengxiu-bank" "$folder"/lib/*.so* "$folder"/plugins/*/*.so
+    for lib in "$folder"/lib/*.so*; do patchelf --set-rpath "\$ORIGIN" "$lib"; done
+    for plugin in "$folder"/plugins/*/*.so; do patchelf --set-rpath "\$ORIGIN/../../lib" "$plugin"; done' \
+    "$FOLDER" "$strip"
+  log "the folder's libraries: $(cd "$FOLDER/lib" && one_line "$(ls)")"
+}
+
+# A .tar.gz of the folder, owned by root, as any user unpacks it.
+make_tarball() {
+  (cd "$OUT" && tar --owner=0 --group=0 --numeric-owner -czf "$TARBALL" 澄岫)
+  log "done: $FOLDER ($(du -sh "$FOLDER" | cut -f1)), $OUT/$TARBALL ($(du -h "$OUT/$TARBALL" | cut -f1))"
+}
+
+# --- tests --------------------------------------------------------------------
+
+# x86-64: every test in the root, on Qt's offscreen screen. arm64: every test
+# in the root under qemu-user (CMake's emulator), the same way.
+run_tests() {
+  local what='in the bullseye root'
+  [[ $ARCH == x86_64 ]] || what='in the bullseye root under qemu-aarch64-static'
+  log "running the tests $what"
+  in_root env QT_QPA_PLATFORM=offscreen "$ROOT_CTEST" --test-dir "$OUT/build" -j "$JOBS" \
+    --output-on-failure --output-junit "$OUT/tests.xml"
+}
+
+# The folder copied to another path with a space and Chinese in it starts on
+# a virtual screen with no LD_LIBRARY_PATH, and every library it maps that the
+# folder has comes from the copy (Qt first of all). arm64: the same under
+# qemu-user, with the root's arm64 libraries as the system's.
+start_copied_folder() {
+  local tmp copy pid maps status=0 runner=()
+  tmp=$(mktemp -d /tmp/chengxiu-copy.XXXXXX)
+  copy="$tmp/U 盘/澄岫"
+  mkdir -p "${copy%/*}"
+  cp -a "$FOLDER" "$copy"
+  [[ $ARCH == x86_64 ]] || runner=(qemu-aarch64-static -L "$ROOTFS")
+  log "the folder copied to $copy: the tool checks its bank, the program starts on Xvfb"
+  (cd "$tmp" && env -u LD_LIBRARY_PATH -u QT_PLUGIN_PATH "${runner[@]}" "$copy/chengxiu-bank" check "$copy/data.dat")
+  maps=$tmp/maps
+  xvfb-run -a -s '-screen 0 1366x768x24' bash -c '
+    env -u LD_LIBRARY_PATH -u QT_PLUGIN_PATH "${@:3}" "$1/chengxiu" & pid=$!
+    for _ in $(seq 60); do
+      sleep 1
+      kill -0 "$pid" 2>/dev/null || { echo "the program ended early" >&2; exit 1; }
+      if xwininfo -root -children 2>/dev/null | grep -q "澄岫"; then break; fi
+    done
+    cat "/proc/$pid/maps" >"$2"
+    xwininfo -root -children | grep "澄岫" || { echo "no window of the program" >&2; kill "$pid"; exit 1; }
+    kill "$pid"' start "$copy" "$maps" "${runner[@]}" || status=$?
+  if ((status == 0)); then
+    python3 - "$copy" "$maps" <<'PY' || status=$?
+import os, sys
+copy, maps = sys.argv[1], sys.argv[2]
+mapped = {line.split(None, 5)[5].strip() for line in open(maps) if len(line.split(None, 5)) == 6}
+libraries = sorted(p for p in mapped if ".so" in os.path.basename(p))
+ours = {n for d in ("lib", "plugins/platforms") for n in os.listdir(os.path.join(copy, d))}
+wrong = [p for p in libraries if os.path.basename(p) in ours and not p.startswith(copy + "/")]
+qt = [p for p in libraries if "libQt5Core" in p]
+print("   mapped from the copy:", ", ".join(os.path.relpath(p, copy) for p in libraries if p.startswith(copy + "/")))
+print("   from the system:", ", ".join(os.path.basename(p) for p in libraries if not p.startswith(copy + "/")))
+if wrong or not qt or not all(p.startswith(copy + "/") for p in qt):
+    print("   libraries of the folder loaded from elsewhere:", ", ".join(wrong or qt or ["no Qt"]), file=sys.stderr)
+    sys.exit(1)
+PY
+  fi
+  rm -rf "$tmp"
+  ((status == 0)) || { echo "the copied folder did not start as it should" >&2; exit 1; }
+  log "the copied folder started, with Qt and every library of its own from the copy"
+}
+
 main() {
-  mkdir -p "$CACHE"
+  mkdir -p "$CACHE" "$OUT"
+  hold_lock "$OUT/.lock" "building into $OUT"
   install_packages
   make_root
   build_cmake
+  build_qt
+  build_libmdb
+  fetch_translations
+  need_sample_bank
+  build_program
+  make_folder
+  make_tarball
+  run_tests
+  start_copied_folder
 }
 
 # (on one line: bash has read it all before main runs, so an edit of this
