@@ -699,6 +699,17 @@ make_tarball() {
   log "done: $FOLDER ($(du -sh "$FOLDER" | cut -f1)), $OUT/$TARBALL ($(du -h "$OUT/$TARBALL" | cut -f1))"
 }
 
+# Every ELF file of the folder loads on the oldest desktop it is for, from
+# wherever the folder is: no C library above 2.31, every needed library in the
+# folder on the file's own run path or in the base list.
+check_folder() {
+  log "checking the folder's libraries against the base list (glibc 2.31)"
+  local test_log=$OUT/libs-check-test.log
+  python3 "$ROOT/scripts/linux-libs-check-test.py" >"$test_log" 2>&1 ||
+    { cat "$test_log" >&2; exit 1; }
+  python3 "$ROOT/scripts/linux-libs-check.py" --arch "$ARCH" --list "$BASE_LIST" "$FOLDER"
+}
+
 # --- tests --------------------------------------------------------------------
 
 # x86-64: every test in the root, on Qt's offscreen screen. arm64: every test
@@ -769,6 +780,7 @@ main() {
   build_program
   make_folder
   make_tarball
+  check_folder
   run_tests
   start_copied_folder
 }
