@@ -710,6 +710,48 @@ check_folder() {
   python3 "$ROOT/scripts/linux-libs-check.py" --arch "$ARCH" --list "$BASE_LIST" "$FOLDER"
 }
 
+# --- the .deb -------------------------------------------------------------------
+
+PROGRAM_VERSION=$(sed -n 's/^project(chengxiu VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")
+DEB_VERSION=$PROGRAM_VERSION-1
+DEB_NAME=chengxiu_${DEB_VERSION}_$DEB_ARCH.deb
+
+# Depends: the packages of the base list (names as Debian 11 and Ubuntu 20.04
+# both have them).
+DEB_DEPENDS='libc6 (>= 2.31), libstdc++6 (>= 10), libgcc-s1 (>= 10), zlib1g (>= 1:1.2.11), libfreetype6, libfontconfig1, libx11-6, libx11-xcb1, libxcb1, libxcb-render0, libxcb-shm0, xkb-data'
+
+# The folder under /opt/chengxiu, a menu entry with the icon, chengxiu-bank on
+# the PATH. The sample bank is kept in /opt/chengxiu/sample-bank/ and copied
+# beside the programs by postinst when no bank is there (so an upgrade keeps a
+# teacher's bank and its progress), made writable for every user.
+make_deb() {
+  local stage=$OUT/deb/root size
+  log "making $OUT/$DEB_NAME"
+  rm -rf "$OUT/deb" "$OUT/$DEB_NAME"
+  mkdir -p "$stage/opt" "$stage/DEBIAN" "$stage/usr/bin" "$stage/usr/share/applications" \
+    "$stage/usr/share/doc/chengxiu"
+  cp -a "$FOLDER" "$stage/opt/chengxiu"
+  mkdir "$stage/opt/chengxiu/sample-bank"
+  mv "$stage/opt/chengxiu/data.dat" "$stage/opt/chengxiu/data.ini" "$stage/opt/chengxiu/sample-bank/"
+  ln -s /opt/chengxiu/chengxiu "$stage/usr/bin/chengxiu"
+  ln -s /opt/chengxiu/chengxiu-bank "$stage/usr/bin/chengxiu-bank"
+  cp "$ROOT/linux/chengxiu.desktop" "$stage/usr/share/applications/"
+  local px
+  for px in 16 32 48 256; do
+    install -D -m 644 "$ROOT/icon/chengxiu-$px.png" "$stage/usr/share/icons/hicolor/${px}x$px/apps/chengxiu.png"
+  done
+  cp "$ROOT/linux/deb/copyright" "$stage/usr/share/doc/chengxiu/copyright"
+  install -m 755 "$ROOT/linux/deb/postinst" "$ROOT/linux/deb/postrm" "$stage/DEBIAN/"
+  find "$stage" -type d -exec chmod 755 {} +
+  size=$(du -sk --exclude=DEBIAN "$stage" | cut -f1)
+  sed -e "s/@VERSION@/$DEB_VERSION/" -e "s/@ARCH@/$DEB_ARCH/" -e "s/@SIZE@/$size/" \
+    -e "s/@DEPENDS@/$DEB_DEPENDS/" "$ROOT/linux/deb/control.in" >"$stage/DEBIAN/control"
+  (cd "$stage" && find . -path ./DEBIAN -prune -o -type f -printf '%P\0' | sort -z |
+    xargs -0 md5sum) >"$stage/DEBIAN/md5sums"
+  dpkg-deb --root-owner-group -Zxz --build "$stage" "$OUT/$DEB_NAME" >/dev/null
+  log "done: $OUT/$DEB_NAME ($(du -h "$OUT/$DEB_NAME" | cut -f1))"
+}
+
 # --- tests --------------------------------------------------------------------
 
 # x86-64: every test in the root, on Qt's offscreen screen. arm64: every test
@@ -767,6 +809,43 @@ PY
   log "the copied folder started, with Qt and every library of its own from the copy"
 }
 
+# The .deb installed in the root (Debian 11): the menu entry and the icons are
+# there, the bank is written by an ordinary user (nobody) through the tool as
+# the program saves its progress, removing keeps the bank, purging moves it
+# to /var/backups/chengxiu/ and says so; the root is left without the package.
+test_deb() {
+  log "installing $DEB_NAME in the bullseye root: the bank written as an ordinary user, then remove and purge"
+  mkdir -p "$ROOTFS/tmp/deb"
+  cp "$OUT/$DEB_NAME" "$ROOTFS/tmp/deb/"
+  local emulator=''
+  [[ $ARCH == x86_64 ]] || emulator=/usr/local/bin/qemu-aarch64-static
+  in_root_bash '
+    deb=$1 emulator=$2
+    [[ $(dpkg --print-architecture) == "$(dpkg-deb -f "$deb" Architecture)" ]] ||
+      dpkg --add-architecture "$(dpkg-deb -f "$deb" Architecture)"
+    dpkg -i "$deb" >/dev/null
+    test -f /usr/share/applications/chengxiu.desktop
+    test -f /usr/share/icons/hicolor/48x48/apps/chengxiu.png
+    [[ $(stat -c %a /opt/chengxiu/data.dat) == 666 ]] || { echo "the bank is not writable for every user" >&2; exit 1; }
+    [[ $(stat -c %a /opt/chengxiu) == 755 ]] || { echo "/opt/chengxiu is not 755" >&2; exit 1; }
+    cd /tmp
+    run() { if [[ -n $emulator ]]; then "$emulator" "$@"; else "$@"; fi; }
+    setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=/tmp bash -c "
+      $(declare -f run); emulator=$emulator
+      run /opt/chengxiu/chengxiu-bank progress /opt/chengxiu/data.dat 7 >/dev/null
+      echo \"   saved as user nobody: progress \$(run /opt/chengxiu/chengxiu-bank progress /opt/chengxiu/data.dat)\""
+    dpkg -r chengxiu | grep -v "^(Reading"
+    test -f /opt/chengxiu/data.dat || { echo "remove took the bank away" >&2; exit 1; }
+    dpkg -i "$deb" >/dev/null
+    echo "   after reinstalling: progress $(run /opt/chengxiu/chengxiu-bank progress /opt/chengxiu/data.dat)"
+    dpkg -P chengxiu | grep -v "^(Reading"
+    test ! -e /opt/chengxiu || { echo "purge left /opt/chengxiu" >&2; exit 1; }
+    ls /var/backups/chengxiu/*/data.dat >/dev/null
+    rm -rf /var/backups/chengxiu' "/tmp/deb/$DEB_NAME" "$emulator"
+  rm -rf "$ROOTFS/tmp/deb"
+  log "the .deb installs, keeps its bank writable for every user, and keeps the bank on remove and purge"
+}
+
 main() {
   mkdir -p "$CACHE" "$OUT"
   hold_lock "$OUT/.lock" "building into $OUT"
@@ -781,8 +860,10 @@ main() {
   make_folder
   make_tarball
   check_folder
+  make_deb
   run_tests
   start_copied_folder
+  test_deb
 }
 
 # (on one line: bash has read it all before main runs, so an edit of this
