@@ -245,12 +245,24 @@ ROOT_CROSS=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-g
 
 # Runs the command line $@ inside the root, in a mount namespace of its own
 # (the mounts go when it ends, whatever way it ends): /dev, /proc, the cache,
-# the work tree and the build folders at their own paths.
+# the work tree and the build folders at their own paths. With ROOT_BINFMT
+# set (a binfmt_misc registration line), also in a user and PID namespace of
+# its own with its own binfmt_misc (Linux 6.7 and later), in which that
+# registration runs foreign programs: arm64 programs that start other arm64
+# programs (the tests of the tool) under qemu-user. The machine's own
+# binfmt_misc stays as it is.
 in_root() {
+  local namespaces=(--mount --propagation private)
+  [[ -z ${ROOT_BINFMT:-} ]] || namespaces=(--user --map-root-user --mount --propagation private
+    --pid --fork --mount-proc)
   mkdir -p "$ROOTFS$CACHE" "$ROOTFS$ROOT" "$BUILD_BASE" "$OUT" "$ROOTFS$BUILD_BASE" "$ROOTFS$OUT"
-  unshare --mount --propagation private -- bash -euc '
-    rootfs=$1 cache=$2 tree=$3 base=$4 out=$5 path=$6 jobs=$7
-    shift 7
+  unshare "${namespaces[@]}" -- bash -euc '
+    rootfs=$1 cache=$2 tree=$3 base=$4 out=$5 path=$6 jobs=$7 binfmt=$8
+    shift 8
+    if [[ -n $binfmt ]]; then
+      mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+      echo "$binfmt" >/proc/sys/fs/binfmt_misc/register
+    fi
     mount --rbind /dev "$rootfs/dev"
     mount -t proc proc "$rootfs/proc"
     mount --bind "$cache" "$rootfs$cache"
@@ -258,8 +270,13 @@ in_root() {
     mount --bind "$base" "$rootfs$base"
     mount --bind "$out" "$rootfs$out"
     exec chroot "$rootfs" /usr/bin/env -i HOME=/root LANG=C.UTF-8 PATH="$path" JOBS="$jobs" \
-      TERM=dumb "$@"' in-root "$ROOTFS" "$CACHE" "$ROOT" "$BUILD_BASE" "$OUT" "$ROOT_PATH" "$JOBS" "$@"
+      TERM=dumb "$@"' in-root "$ROOTFS" "$CACHE" "$ROOT" "$BUILD_BASE" "$OUT" "$ROOT_PATH" "$JOBS" \
+    "${ROOT_BINFMT:-}" "$@"
 }
+
+# qemu-user for arm64 programs, as Debian's qemu-user-static registers it
+# (F: the interpreter is opened now, so it serves inside the root too).
+QEMU_AARCH64_BINFMT=':qemu-aarch64:M::\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\xb7\x00:\xff\xff\xff\xff\xff\xff\xff\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-aarch64-static:F'
 
 # Runs bash script $1 inside the root, with arguments $2...
 in_root_bash() {
@@ -323,7 +340,8 @@ root_packages() {
       in_root dpkg --add-architecture arm64
       rm -f "$ROOTFS/.apt-updated"
     fi
-    wanted+=("${ROOT_CROSS[@]}" libc6:arm64)
+    # (the C++ runtime for arm64 too: the tests run under qemu-user)
+    wanted+=("${ROOT_CROSS[@]}" libc6:arm64 libstdc++6:arm64)
     for p in "${ROOT_LIBS[@]}"; do wanted+=("$p:arm64"); done
   fi
   for p in "${wanted[@]}"; do
@@ -465,7 +483,7 @@ build_cmake() {
   [[ -f $CMAKE_PREFIX/.built ]] && return
   local src build=$CACHE/build/cmake-$key
   src=$(fetch_source cmake "$CMAKE_DEBIAN")
-  log "building CMake $CMAKE_DEBIAN in the $SUITE root (once; about 10 minutes; log: $build/build.log)"
+  log "building CMake $CMAKE_DEBIAN in the $SUITE root (once; about 4 minutes on 6 cores; log: $build/build.log)"
   rm -rf "$build" "$CMAKE_PREFIX"
   mkdir -p "$build"
   in_root_bash '
@@ -524,8 +542,9 @@ build_qt() {
     options+=(-platform linux-g++)
   else
     # the root's compilers for arm64, its arm64 libraries through pkg-config
+    # (Qt's configure wants a sysroot named for that: the root itself, "/")
     options+=(-platform linux-g++ -xplatform linux-aarch64-gnu-g++ -pkg-config)
-    env=(PKG_CONFIG_LIBDIR=/usr/lib/$TRIPLET/pkgconfig:/usr/share/pkgconfig PKG_CONFIG_SYSROOT_DIR=)
+    env=(PKG_CONFIG_LIBDIR=/usr/lib/$TRIPLET/pkgconfig:/usr/share/pkgconfig PKG_CONFIG_SYSROOT_DIR=/)
   fi
   local src build=$CACHE/build/qt-$key-$ARCH
   src=$(fetch_source qtbase-opensource-src "$QT_DEBIAN")
@@ -538,7 +557,7 @@ build_qt() {
       "$build/configure.log" | sed 's/^/   /' || true
   fi
   [[ -f $build/make.log ]] && forget_last_outputs "$build"
-  log "building Qt $QT_DEBIAN for $ARCH (once; about 15 minutes on 6 cores; log: $build/make.log)"
+  log "building Qt $QT_DEBIAN for $ARCH (once; about 5 minutes on 6 cores, an hour on 2; log: $build/make.log)"
   echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
   in_root_bash 'cd "$1"; nice -n 10 make -j "$JOBS"' "$build" >>"$build/make.log" 2>&1 ||
     { tail -n 40 "$build/make.log" >&2; exit 1; }
@@ -756,12 +775,58 @@ make_deb() {
 
 # x86-64: every test in the root, on Qt's offscreen screen. arm64: every test
 # in the root under qemu-user (CMake's emulator), the same way.
+# The tests that start another program through QProcess (the tool's tests
+# run chengxiu-bank, the crash-safety tests run savers, the start-up and the
+# password tests the program and the tool): under qemu-user such a child
+# crashes or hangs at once, mostly or now and then, so on arm64 they are left
+# out and tool_commands_under_qemu runs the tool's
+# commands itself (docs/linux.md, "What qemu cannot prove").
+QEMU_LEFT_OUT='^(tst_startup|tst_password_secrecy|tst_bank_check|tst_bank_commands|tst_bank_parse|tst_bank_progress|tst_bank_render|tst_dropped_file|tst_password_agreement|tst_picture_header|tst_progress_line|tst_qt_messages|tst_kill_while_saving|tst_two_savers)$'
+
+# x86-64: every test in the root, on Qt's offscreen screen. arm64: the tests
+# in the root under qemu-user (CMake's emulator, and the namespace's own
+# binfmt_misc for the programs they start), but those above.
 run_tests() {
-  local what='in the bullseye root'
-  [[ $ARCH == x86_64 ]] || what='in the bullseye root under qemu-aarch64-static'
+  local what='in the bullseye root' binfmt='' leave_out=()
+  if [[ $ARCH == aarch64 ]]; then
+    what="in the bullseye root under qemu-aarch64-static (not those that start programs: ${QEMU_LEFT_OUT//|/, })"
+    binfmt=$QEMU_AARCH64_BINFMT
+    leave_out=(-E "$QEMU_LEFT_OUT")
+  fi
   log "running the tests $what"
-  in_root env QT_QPA_PLATFORM=offscreen "$ROOT_CTEST" --test-dir "$OUT/build" -j "$JOBS" \
-    --output-on-failure --output-junit "$OUT/tests.xml"
+  ROOT_BINFMT=$binfmt in_root env QT_QPA_PLATFORM=offscreen "$ROOT_CTEST" --test-dir "$OUT/build" \
+    -j "$JOBS" --output-on-failure --output-junit "$OUT/tests.xml" "${leave_out[@]}"
+}
+
+# arm64: the folder's own tool under qemu-user in the root, command by
+# command on the sample questions as a teacher runs it: parse, render, build
+# (with a new data.ini), check, info, list, export, progress stored and read
+# back, a question file given alone (what dropping it does).
+tool_commands_under_qemu() {
+  [[ $ARCH == aarch64 ]] || return 0
+  log "the folder's chengxiu-bank under qemu-aarch64-static, command by command"
+  ROOT_BINFMT=$QEMU_AARCH64_BINFMT in_root_bash '
+    tool=$1/chengxiu-bank questions=$2
+    work=$(mktemp -d)
+    cd "$work"
+    cp "$questions" questions.txt
+    step() { echo "   chengxiu-bank $*"; "$tool" "$@" >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; exit 1; }; }
+    step parse questions.txt
+    step render questions.txt pictures
+    test -f pictures/answers.csv
+    mkdir bank
+    step build questions.txt -o bank/data.dat
+    test -f bank/data.ini
+    step check bank/data.dat
+    step info bank/data.dat
+    step list bank/data.dat
+    step export bank/data.dat exported
+    step progress bank/data.dat 9
+    [[ $("$tool" progress bank/data.dat) == 9 ]] || { echo "the progress did not read back as 9" >&2; exit 1; }
+    step questions.txt
+    test -f questions-题库/data.dat
+    cd / && rm -rf "$work"' "$FOLDER" "$ROOT/sample/questions.txt"
+  log "every command of the arm64 tool ran under qemu-user"
 }
 
 # The folder copied to another path with a space and Chinese in it starts on
@@ -811,8 +876,9 @@ PY
 
 # The .deb installed in the root (Debian 11): the menu entry and the icons are
 # there, the bank is written by an ordinary user (nobody) through the tool as
-# the program saves its progress, removing keeps the bank, purging moves it
-# to /var/backups/chengxiu/ and says so; the root is left without the package.
+# the program saves its progress, the program starts and runs (offscreen),
+# removing keeps the bank, purging moves it to /var/backups/chengxiu/ and says
+# so; the root is left without the package.
 test_deb() {
   log "installing $DEB_NAME in the bullseye root: the bank written as an ordinary user, then remove and purge"
   mkdir -p "$ROOTFS/tmp/deb"
@@ -834,6 +900,11 @@ test_deb() {
       $(declare -f run); emulator=$emulator
       run /opt/chengxiu/chengxiu-bank progress /opt/chengxiu/data.dat 7 >/dev/null
       echo \"   saved as user nobody: progress \$(run /opt/chengxiu/chengxiu-bank progress /opt/chengxiu/data.dat)\""
+    # the installed program itself starts on Debian 11 and runs until stopped
+    status=0
+    QT_QPA_PLATFORM=offscreen timeout 20 ${emulator:+"$emulator"} /opt/chengxiu/chengxiu || status=$?
+    [[ $status == 124 ]] || { echo "the installed program ended by itself (status $status)" >&2; exit 1; }
+    echo "   the installed program ran on Debian 11 until stopped (offscreen, 20 s)"
     dpkg -r chengxiu | grep -v "^(Reading"
     test -f /opt/chengxiu/data.dat || { echo "remove took the bank away" >&2; exit 1; }
     dpkg -i "$deb" >/dev/null
@@ -862,6 +933,7 @@ main() {
   check_folder
   make_deb
   run_tests
+  tool_commands_under_qemu
   start_copied_folder
   test_deb
 }
