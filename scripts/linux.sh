@@ -159,9 +159,10 @@ release_lock() { exec {LOCK_FD}>&-; }
 # --- what the machine needs -------------------------------------------------
 
 install_packages() {
+  # (gcc for the check's own test; x11-utils for xwininfo, which finds the
+  # copied folder's window)
   local wanted=(debootstrap debian-archive-keyring qemu-user-static dpkg-dev binutils
-    python3 gcc libc6-dev xvfb xauth x11-utils util-linux fonts-arphic-uming fonts-arphic-ukai
-    fonts-dejavu-core)
+    python3 gcc libc6-dev xvfb xauth x11-utils util-linux)
   local missing=() p
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -248,8 +249,8 @@ ROOT_CROSS=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-g
 # the work tree and the build folders at their own paths. With ROOT_BINFMT
 # set (a binfmt_misc registration line), also in a user and PID namespace of
 # its own with its own binfmt_misc (Linux 6.7 and later), in which that
-# registration runs foreign programs: arm64 programs that start other arm64
-# programs (the tests of the tool) under qemu-user. The machine's own
+# registration runs foreign programs: arm64 programs started as they are (the
+# folder's tool, command by command) run under qemu-user. The machine's own
 # binfmt_misc stays as it is.
 in_root() {
   local namespaces=(--mount --propagation private)
@@ -285,9 +286,10 @@ in_root_bash() {
   in_root bash -euo pipefail -c "$script" in-root "$@"
 }
 
-# apt-get inside the root. Its locks are the root's own: another run of this
-# script (the other architecture) at the same time; they are awaited as the
-# machine's are.
+# apt-get inside the root. Only make_root runs it, holding the root's lock, so
+# another run of this script (the other architecture) waits for that lock
+# rather than for apt's; apt's own locks in the root are awaited as the
+# machine's are all the same.
 root_apt() {
   local state=$ROOTFS/var/lib/dpkg
   apt_waiting "$state/lock-frontend" "$state/lock" "$ROOTFS/var/lib/apt/lists/lock" \
@@ -338,7 +340,6 @@ root_packages() {
   if [[ $ARCH == aarch64 ]]; then
     if ! in_root dpkg --print-foreign-architectures | grep -qx arm64; then
       in_root dpkg --add-architecture arm64
-      rm -f "$ROOTFS/.apt-updated"
     fi
     # (the C++ runtime for arm64 too: the tests run under qemu-user)
     wanted+=("${ROOT_CROSS[@]}" libc6:arm64 libstdc++6:arm64)
