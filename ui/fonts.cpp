@@ -10,9 +10,10 @@ namespace ui {
 
 namespace {
 
-// The Windows folder carries the substitute faces (font_faces.h) in a folder
-// "fonts" beside the program, so that the window looks the same on every computer of a room
-// whatever fonts it has; on Linux the folder is absent and the system's
+// A school's folder (Windows, or Linux from scripts/linux.sh) carries the
+// substitute faces (font_faces.h) in a folder "fonts" beside the program, so
+// that the window looks the same on every computer of a room whatever fonts it
+// has; a plain Linux build or install has no such folder, and the system's
 // fonts serve.
 void loadFontsBesideProgram() {
     const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
