@@ -191,8 +191,7 @@ private slots:
         QCOMPARE(found, pictures);
         const ToolRun plain = runTool({QStringLiteral("parse"), path});
         QCOMPARE(plain.exitCode, 0);
-        QVERIFY2(plain.outText().split(QLatin1Char('\n')).contains(listed),
-                 plain.out.constData());
+        QVERIFY2(plain.outText().split(QLatin1Char('\n')).contains(listed), plain.out.constData());
     }
 
     // What was understood is shown; the problems go to stderr with exit code 1.
