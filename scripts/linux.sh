@@ -24,6 +24,10 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# The helpers both folder scripts share: log lines, apt and its locks, Debian
+# source packages and their patch series.
+# shellcheck source=scripts/debian-common.sh
+source "$ROOT/scripts/debian-common.sh"
 CACHE=${CHENGXIU_LINUX_CACHE:-/var/cache/chengxiu-linux}
 BUILD_BASE=${CHENGXIU_LINUX_BUILD:-$ROOT/build-linux}
 cores=$(nproc)
@@ -64,19 +68,8 @@ ROOT_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 NAME_ARCH=$([[ $ARCH == x86_64 ]] && echo x86-64 || echo arm64)
 TARBALL=澄岫-Linux-$NAME_ARCH.tar.gz
 
-log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
-
 # --- waiting for another apt run ---------------------------------------------
 # (as in scripts/windows.sh)
-
-# Who holds any of the lock files $@ ("command (pid N)", one a line). apt and
-# dpkg take them with fcntl, which lslocks (util-linux) lists: looking takes
-# no lock.
-lock_holders() {
-  lslocks -n -r -o PID,COMMAND,PATH 2>/dev/null | awk -v wanted="$(printf '%s\n' "$@")" '
-    BEGIN { n = split(wanted, w, "\n"); for (i = 1; i <= n; i++) want[w[i]] = 1 }
-    ($3 in want) { print $2 " (pid " $1 ")" }' | sort -u
-}
 
 # Waits while another process holds any of the lock files $2..., saying once
 # what it waits for; at $1 (in bash's SECONDS) it stops the script.
@@ -97,44 +90,6 @@ wait_for_locks() {
     sleep 5
   done
   [[ -z $said ]] || log "the other apt run has finished" >&2
-}
-
-# Which of the lock files $@ someone holds, for the message.
-lock_paths_held() {
-  lslocks -n -r -o PATH 2>/dev/null | grep -Fx -f <(printf '%s\n' "$@") | sort -u
-}
-
-# $APT_WAIT in words.
-apt_wait_span() {
-  if ((APT_WAIT % 60)); then echo "$APT_WAIT seconds"; else echo "$((APT_WAIT / 60)) minutes"; fi
-}
-
-# Lines $1 as one, comma-separated.
-one_line() { paste -sd, - <<<"$1" | sed 's/,/, /g'; }
-
-# Runs the apt-get command line after --, waiting up to $APT_WAIT seconds in
-# all for another apt run that holds any of the lock files before it (see
-# scripts/windows.sh: dpkg's lock through DPkg::Lock::Timeout, the others by
-# looking).
-apt_waiting() {
-  local locks=() deadline=$((SECONDS + APT_WAIT)) left
-  while [[ $1 != -- ]]; do locks+=("$1"); shift; done
-  shift
-  while :; do
-    wait_for_locks "$deadline" "${locks[@]}"
-    left=$((deadline - SECONDS))
-    "$1" -o DPkg::Lock::Timeout=$((left > 1 ? left : 1)) "${@:2}" && return 0
-    [[ -n $(lock_holders "${locks[@]}") ]] || return 1
-  done
-}
-
-# apt-get on the machine's own apt, waiting for another apt run.
-machine_apt() {
-  local lists archives status
-  eval "$(apt-config shell lists Dir::State::Lists/d archives Dir::Cache::Archives/d \
-    status Dir::State::status/f)"
-  apt_waiting "${status%/*}/lock-frontend" "${status%/*}/lock" "${lists%/}/lock" \
-    "${archives%/}/lock" -- apt-get "$@"
 }
 
 # --- one run at a time for each build --------------------------------------------
@@ -241,7 +196,7 @@ ROOT_LIBS=(libc6-dev zlib1g-dev libfontconfig1-dev libfreetype6-dev libx11-dev l
   libxcb1-dev libxcb-icccm4-dev libxcb-image0-dev libxcb-keysyms1-dev libxcb-randr0-dev
   libxcb-render-util0-dev libxcb-render0-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-sync-dev
   libxcb-xfixes0-dev libxcb-xinerama0-dev libxcb-xinput-dev libxcb-xkb-dev
-  libxkbcommon-dev libxkbcommon-x11-dev)
+  libxkbcommon-dev libxkbcommon-x11-dev libminizip-dev)
 ROOT_CROSS=(gcc-aarch64-linux-gnu g++-aarch64-linux-gnu binutils-aarch64-linux-gnu)
 
 # Runs the command line $@ inside the root, in a mount namespace of its own
@@ -377,10 +332,6 @@ LIST
     -o Dir::Cache="$dir/cache" "$@"
 }
 
-# A Debian version as part of a file name: 5.15.8+dfsg-11+deb12u3 becomes
-# 5.15.8_dfsg-11_deb12u3.
-version_key() { local key=${1//[+~]/_}; echo "${key//:/_}"; }
-
 # Downloads source package $1 (name=version) into folder $2: the .dsc, the
 # upstream tarball and the debian/ tarball, which apt checks against the signed
 # index.
@@ -394,27 +345,6 @@ download_source() {
   echo "the Debian mirror has no source package $spec (Debian replaces a" \
     "version when it publishes a fix): set the new version at the top of scripts/linux.sh" >&2
   exit 1
-}
-
-# Checks that dpkg-source applied the whole of Debian's patch series to the
-# source in $1 (source package $2 version $3), as .pc/applied-patches notes it.
-check_patch_series() {
-  local dir=$1 package=$2 version=$3 series wanted applied
-  series=$dir/debian/patches/series
-  [[ $(cat "$dir/debian/source/format") == '3.0 (quilt)' ]] ||
-    { echo "$package $version is not a 3.0 (quilt) source package" >&2; exit 1; }
-  wanted=$([[ ! -f $series ]] || awk '!/^[ \t]*(#|$)/ { print $1 }' "$series")
-  applied=$([[ ! -f $dir/.pc/applied-patches ]] || cat "$dir/.pc/applied-patches")
-  if [[ $wanted != "$applied" ]]; then
-    echo "dpkg-source did not apply Debian's whole patch series to $package $version:" >&2
-    diff <(echo "$wanted") <(echo "$applied") >&2 || true
-    exit 1
-  fi
-  if [[ -z $wanted ]]; then
-    log "Debian's $package $version carries no patches"
-  else
-    log "Debian's patch series of $package $version: all $(grep -c . <<<"$wanted") patches applied ($series)"
-  fi
 }
 
 # Unpacks Debian's source package $1 at version $2 into
@@ -456,19 +386,6 @@ fetch_translations() {
     { echo "the Debian mirror has no qttranslations5-l10n $QT_L10N_DEBIAN: set the new version at the top of scripts/linux.sh" >&2; exit 1; }
   dpkg-deb -x "$download"/qttranslations5-l10n_*.deb "$dir"
   rm -rf "$download"
-}
-
-# Keeps with a library built into $1 the debian/ folder of the source $2 it was
-# built from and dpkg-source's note of the patches applied.
-keep_debian_folder() {
-  local prefix=$1 src=$2
-  rm -rf "$prefix/debian"
-  cp -a "$src/debian" "$prefix/debian"
-  if [[ -f $src/.pc/applied-patches ]]; then
-    cp "$src/.pc/applied-patches" "$prefix/debian/applied-patches"
-  else
-    : >"$prefix/debian/applied-patches"
-  fi
 }
 
 # --- CMake for the root -------------------------------------------------------
