@@ -699,7 +699,7 @@ make_deb() {
 # crashes or hangs at once, mostly or now and then, so on arm64 they are left
 # out and tool_commands_under_qemu runs the tool's
 # commands itself (docs/linux.md, "What qemu cannot prove").
-QEMU_LEFT_OUT='^(tst_startup|tst_password_secrecy|tst_bank_check|tst_bank_commands|tst_bank_parse|tst_bank_progress|tst_bank_render|tst_dropped_file|tst_password_agreement|tst_picture_header|tst_progress_line|tst_qt_messages|tst_kill_while_saving|tst_two_savers)$'
+QEMU_LEFT_OUT='^(tst_startup|tst_password_secrecy|tst_bank_check|tst_bank_commands|tst_bank_parse|tst_bank_progress|tst_bank_render|tst_dropped_file|tst_password_agreement|tst_picture_header|tst_progress_line|tst_qt_messages|tst_kill_while_saving|tst_two_savers|tst_ole_pictures)$'
 
 # x86-64: every test in the root, on Qt's offscreen screen. arm64: the tests
 # in the root under qemu-user (CMake's emulator, and the namespace's own
