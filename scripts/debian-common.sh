@@ -2,7 +2,8 @@
 # run): log lines, waiting for apt's and dpkg's locks, apt on the machine,
 # and Debian source packages: a version as a cache key, the applied patch
 # series checked, the debian/ folder kept beside what was built from it.
-# Each script sets what these read (CACHE and the like) before it calls them.
+# Each script sets what these read (CACHE and the like) and defines own_apt,
+# its apt with a source list of its own, before it calls them.
 
 log() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
@@ -93,4 +94,20 @@ keep_debian_folder() {
   else
     : >"$prefix/debian/applied-patches"
   fi
+}
+
+# Downloads source package $1 (name=version) into folder $2: the .dsc, the
+# upstream tarball and the debian/ tarball, which apt checks against the signed
+# index.
+download_source() {
+  local wanted=$1 download=$2 try
+  compgen -G "$CACHE/apt/lists/*Sources*" >/dev/null || own_apt update -q >&2
+  for try in 1 2; do
+    (cd "$download" && own_apt source -q --download-only "$wanted" >&2) && return
+    # the index kept in the cache may be older than the mirror
+    ((try == 2)) || own_apt update -q >&2
+  done
+  echo "the Debian mirror has no source package $wanted (Debian replaces a" \
+    "version when it publishes a fix): set the new version at the top of scripts/$(basename "$0")" >&2
+  exit 1
 }

@@ -148,21 +148,6 @@ LIST
     -o Dir::Cache="$dir/cache" "$@"
 }
 
-# Downloads source package $1 (name=version) into folder $2: the .dsc, the
-# upstream tarball and the debian/ tarball, which apt checks against the signed
-# index.
-download_source() {
-  local spec=$1 download=$2 try
-  compgen -G "$CACHE/apt/lists/*Sources*" >/dev/null || own_apt update -q >&2
-  for try in 1 2; do
-    (cd "$download" && own_apt source -q --download-only "$spec" >&2) && return
-    # the index kept in the cache may be older than the mirror
-    ((try == 2)) || own_apt update -q >&2
-  done
-  echo "the Debian mirror has no source package $spec (Debian replaces a" \
-    "version when it publishes a fix): set the new version at the top of scripts/windows.sh" >&2
-  exit 1
-}
 
 # Unpacks Debian's source package $1 at version $2 into
 # $CACHE/src/$1-<version key> with dpkg-source -x, which applies Debian's patch

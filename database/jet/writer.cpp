@@ -158,28 +158,28 @@ void checkDefinitions(const std::vector<TableDefinition>& tables, const QString&
 }
 
 std::vector<ColumnSpec> userColumns(const TableDefinition& table) {
-    std::vector<ColumnSpec> specs;
+    std::vector<ColumnSpec> columns;
     for (const ColumnDefinition& column : table.columns)
-        specs.push_back({column.name, column.type,
-                         column.type == ColumnType::Text ? column.textLength : 0,
-                         column.autoNumber ? PageLayout::columnAutoLongFlag : 0u});
-    return specs;
+        columns.push_back({column.name, column.type,
+                           column.type == ColumnType::Text ? column.textLength : 0,
+                           column.autoNumber ? PageLayout::columnAutoLongFlag : 0u});
+    return columns;
 }
 
 // The table's primary key, named as Access names it, then its other indexes.
 std::vector<IndexSpec> userIndexes(const TableDefinition& table) {
-    std::vector<IndexSpec> specs;
+    std::vector<IndexSpec> indexes;
     for (size_t i = 0; i < table.columns.size(); ++i)
         if (table.columns[i].primaryKey)
-            specs.push_back({QStringLiteral("PrimaryKey"),
-                             {int(i)},
-                             indexformat::uniqueFlag | indexformat::requiredFlag,
-                             true});
+            indexes.push_back({QStringLiteral("PrimaryKey"),
+                               {int(i)},
+                               indexformat::uniqueFlag | indexformat::requiredFlag,
+                               true});
     for (const IndexDefinition& index : table.indexes) {
-        IndexSpec spec;
-        spec.name = index.name;
-        spec.flags = index.unique ? indexformat::uniqueFlag : 0u;
-        spec.descending = index.descending;
+        IndexSpec planned;
+        planned.name = index.name;
+        planned.flags = index.unique ? indexformat::uniqueFlag : 0u;
+        planned.descending = index.descending;
         for (const QString& name : index.columns) {
             int number = -1;
             for (size_t i = 0; i < table.columns.size(); ++i)
@@ -189,11 +189,11 @@ std::vector<IndexSpec> userIndexes(const TableDefinition& table) {
                 throw Error(Error::Kind::Format, QStringLiteral("索引“%1”的列“%2”不在表中。")
                                                      .arg(index.name, name)
                                                      .toStdString());
-            spec.columns.push_back(number);
+            planned.columns.push_back(number);
         }
-        specs.push_back(spec);
+        indexes.push_back(planned);
     }
-    return specs;
+    return indexes;
 }
 
 // The DefaultValue properties of the table's columns, as Access writes them
