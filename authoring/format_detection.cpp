@@ -82,9 +82,14 @@ FileKind fileKind(const QByteArray& bytes) {
 }
 
 std::optional<SourceFormat> packageFormat(const QByteArray& bytes) {
-    if (fileKind(bytes) == FileKind::WordPackage)
+    switch (fileKind(bytes)) {
+    case FileKind::WordPackage:
         return SourceFormat::Docx;
-    return std::nullopt;
+    case FileKind::SheetPackage:
+        return SourceFormat::Xlsx;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<SourceFormat> detectFormat(const QStringList& lines) {

@@ -4,10 +4,10 @@
 // by its content alone, here and nowhere else.
 //
 // First the bytes (fileKind): text, or a document, package, picture or bank
-// of another kind. A WordPackage (.docx, its main part word/document.xml) has
-// its reader, chosen before any text is decoded (packageFormat); the others
-// are told to the teacher as no question file (not_a_question_file.h). A
-// reader of .xlsx will take a SheetPackage (xl/workbook.xml) the same way.
+// of another kind. A WordPackage (.docx, its main part word/document.xml) and
+// a SheetPackage (.xlsx, xl/workbook.xml) have their readers, chosen before
+// any text is decoded (packageFormat); the others are told to the teacher as
+// no question file (not_a_question_file.h).
 //
 // Then, for text, the lines (detectFormat).
 
@@ -38,7 +38,7 @@ enum class FileKind {
 FileKind fileKind(const QByteArray& bytes);
 
 // The reader of a package the bytes are, read as they are instead of as
-// text: a .docx. None for text and for kinds without a reader.
+// text: a .docx or .xlsx. None for text and for kinds without a reader.
 std::optional<SourceFormat> packageFormat(const QByteArray& bytes);
 
 // The text form, judged by the lines each form needs: "### X" question heads

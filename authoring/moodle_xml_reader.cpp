@@ -334,7 +334,7 @@ ParsedSource parseMoodleXmlSource(const QStringList& lines) {
                        .arg(typeName(type))
                        .arg(place.second));
     for (const auto& [line, text] : skipped)
-        out.skipped.push_back({line, text});
+        out.skipped.push_back({line, text, 0, true});
     return out;
 }
 

@@ -30,7 +30,7 @@ QString oldWorkbook(const QString& ending) {
                               ? QStringLiteral("Excel 表格（.xls）")
                               : QStringLiteral("Excel 或 WPS 表格（.xls/.et）");
     return QStringLiteral("这是老格式的 %1，本工具不读：请在 Excel 或 WPS 里打开，用“另存为”选"
-                          "“CSV UTF-8（逗号分隔）（*.csv）”，再把存下的 .csv 文件交给本工具。")
+                          "“Excel 工作簿（*.xlsx）”，再把存下的文件交给本工具。")
         .arg(which);
 }
 
@@ -53,9 +53,8 @@ std::optional<QString> notAQuestionFile(const QByteArray& bytes, const QString& 
         return QStringLiteral("这是 Word 或 WPS 文档（.docx），不是纯文本的题目文件。") +
                saveAsText();
     case FileKind::SheetPackage:
-        return QStringLiteral("这是 Excel 或 WPS 表格（.xlsx），本工具还不读：请在 Excel 或 WPS "
-                              "里打开，用“另存为”选“CSV UTF-8（逗号分隔）（*.csv）”，再把存下的 "
-                              ".csv 文件交给本工具。");
+        return QStringLiteral("这是 Excel 或 WPS 表格（.xlsx），不是纯文本的题目文件：请把它直接"
+                              "交给本工具，不写 --format。");
     case FileKind::SlidesPackage:
         return QStringLiteral("这是 PowerPoint 演示文稿（.pptx），不是题目文件。"
                               "请把题目按本工具的格式写进记事本，存成 .txt 文件。");

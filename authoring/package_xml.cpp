@@ -14,16 +14,18 @@ bool utf8Or16(const QByteArray& bytes) {
 
 } // namespace
 
-PartXml::PartXml(const QByteArray& bytes, const QString& partName)
-    : xml_(bytes), partName_(partName) {
+PartXml::PartXml(const QByteArray& bytes, const QString& partName, OfficePackage package)
+    : xml_(bytes), partName_(partName), package_(package) {
     if (!utf8Or16(bytes))
         refuse(QStringLiteral("不是 UTF-8 或 UTF-16 编码的 XML"));
 }
 
 void PartXml::refuse(const QString& why) {
-    if (problem_.isEmpty())
-        problem_ = QStringLiteral("文档的 %1 读不了（%2），不像 Word 或 WPS 存的文档。")
-                       .arg(partName_, why);
+    if (problem_.isEmpty()) {
+        const PackageWords words = packageWords(package_);
+        problem_ = QStringLiteral("%1的 %2 读不了（%3），不像 %4 存的%1。")
+                       .arg(words.noun, partName_, why, words.suites);
+    }
 }
 
 bool PartXml::next() {
@@ -71,6 +73,16 @@ bool PartXml::atStart(const char* qualifiedName) const {
 bool PartXml::atEnd(const char* qualifiedName) const {
     return xml_.tokenType() == QXmlStreamReader::EndElement &&
            xml_.qualifiedName() == QLatin1String(qualifiedName);
+}
+
+bool PartXml::atStartOf(const char* localName) const {
+    return xml_.tokenType() == QXmlStreamReader::StartElement &&
+           xml_.name() == QLatin1String(localName);
+}
+
+bool PartXml::atEndOf(const char* localName) const {
+    return xml_.tokenType() == QXmlStreamReader::EndElement &&
+           xml_.name() == QLatin1String(localName);
 }
 
 void PartXml::skipElement() {

@@ -4,6 +4,8 @@
 // not what an office suite writes: not UTF-8 or UTF-16, declaring a document
 // type (entities), nested deeper than kMaxDepth, or not well formed.
 
+#include "zip_package.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -12,7 +14,8 @@ namespace authoring {
 
 class PartXml {
 public:
-    PartXml(const QByteArray& bytes, const QString& partName);
+    PartXml(const QByteArray& bytes, const QString& partName,
+            OfficePackage package = OfficePackage::Document);
 
     // The next token, as QXmlStreamReader::readNext; false at the end of the
     // part or at the first thing refused (problem() then says what).
@@ -21,6 +24,9 @@ public:
     int depth() const { return depth_; }
     bool atStart(const char* qualifiedName) const;
     bool atEnd(const char* qualifiedName) const;
+    // The same by local name, whatever prefix the writer gave the namespace.
+    bool atStartOf(const char* localName) const;
+    bool atEndOf(const char* localName) const;
     // Skips the rest of the element just started.
     void skipElement();
     // The text inside the element just started, read through its end.
@@ -35,6 +41,7 @@ private:
 
     QXmlStreamReader xml_;
     QString partName_;
+    OfficePackage package_;
     QString problem_;
     int depth_ = 0;
     bool checkedEncoding_ = false;

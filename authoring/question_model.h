@@ -36,6 +36,7 @@ struct StemBlock {
 struct SourceQuestion {
     int number = 0; // 1-based, in source order
     int line = 0;   // where the question starts in the file
+    int sheet = 0;  // the sheet of a workbook it is on (ParsedSource::sheets), from 0
     std::vector<StemBlock> stem;
     QStringList options;                   // as written, without their letters
     std::vector<ScriptRuns> optionScripts; // of each option; options past its end have none
@@ -74,6 +75,10 @@ struct SourceProblem {
 struct SkippedLine {
     int line = 0;
     QString text;
+    int sheet = 0; // as SourceQuestion::sheet
+    // A question read and left out (another type of question), not text
+    // outside the questions.
+    bool question = false;
 };
 
 // What the places of a source count.
@@ -81,6 +86,9 @@ enum class PlaceKind { Line, Paragraph, Row };
 
 struct ParsedSource {
     PlaceKind places = PlaceKind::Line;
+    // The names of a workbook's sheets that places count in, when there are
+    // several; rows restart on each.
+    QStringList sheets;
     std::vector<SourceQuestion> questions;
     std::vector<SourceProblem> problems;
     std::vector<SkippedLine> skipped;

@@ -6,6 +6,7 @@
 #include "docx_reader.h"
 #include "gift_parser.h"
 #include "moodle_xml_reader.h"
+#include "xlsx_reader.h"
 
 #include <stdexcept>
 
@@ -13,8 +14,7 @@ namespace authoring {
 
 const std::vector<RegisteredReader>& registeredReaders() {
     // A paper pasted from Word is read under Aiken's line: the Aiken reader hands it to
-    // the Word paste reader when its first question is numbered. Moodle XML and sheets
-    // (.xlsx, CSV) come here, a line each, with their readers.
+    // the Word paste reader when its first question is numbered.
     static const std::vector<RegisteredReader> readers = {
         {SourceFormat::Chengxiu, QStringLiteral("chengxiu"), QStringLiteral("澄岫格式"),
          parseChengxiuSource},
@@ -22,6 +22,8 @@ const std::vector<RegisteredReader>& registeredReaders() {
         {SourceFormat::Gift, QStringLiteral("gift"), QStringLiteral("GIFT"), parseGiftSource},
         {SourceFormat::Docx, QStringLiteral("docx"), QStringLiteral("Word 文档（.docx）"), nullptr,
          parseDocxSource},
+        {SourceFormat::Xlsx, QStringLiteral("xlsx"), QStringLiteral("Excel 表格（.xlsx）"), nullptr,
+         parseXlsxSource},
         {SourceFormat::Csv, QStringLiteral("csv"), QStringLiteral("CSV 表格"), parseCsvSource},
         {SourceFormat::MoodleXml, QStringLiteral("moodle-xml"), QStringLiteral("Moodle XML"),
          parseMoodleXmlSource},

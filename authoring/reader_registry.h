@@ -13,7 +13,7 @@
 
 namespace authoring {
 
-enum class SourceFormat { Chengxiu, Aiken, Gift, Docx, Csv, MoodleXml };
+enum class SourceFormat { Chengxiu, Aiken, Gift, Docx, Xlsx, Csv, MoodleXml };
 
 struct RegisteredReader {
     SourceFormat format;

@@ -168,10 +168,12 @@ ParsedSource sheetQuestions(const std::vector<SheetRow>& rows) {
         if (!singleChoice(type)) {
             const int count = ++leftOut[type];
             out.skipped.push_back(
-                {row.line, QStringLiteral("题型是“%1”，不是单选题，没有收入题库（第 %2 道%1）：%3")
-                               .arg(type)
-                               .arg(count)
-                               .arg(shortText(stem))});
+                {row.line,
+                 QStringLiteral("题型是“%1”，不是单选题，没有收入题库（第 %2 道%1）：%3")
+                     .arg(type)
+                     .arg(count)
+                     .arg(shortText(stem)),
+                 0, true});
             continue;
         }
         SourceQuestion q;

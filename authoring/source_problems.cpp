@@ -12,8 +12,29 @@ QString describeProblem(const SourceProblem& p) {
     return p.text;
 }
 
-QString describeSkipped(const SkippedLine& skipped) {
-    return QStringLiteral("跳过第 %1 行（不属于任何题目）：%2").arg(skipped.line).arg(skipped.text);
+QString placeText(const ParsedSource& source, int place, int sheet) {
+    switch (source.places) {
+    case PlaceKind::Paragraph:
+        return QStringLiteral("第 %1 段").arg(place);
+    case PlaceKind::Row:
+        if (source.sheets.size() > 1 && sheet >= 0 && sheet < source.sheets.size())
+            return QStringLiteral("工作表“%1”第 %2 行").arg(source.sheets.at(sheet)).arg(place);
+        return QStringLiteral("表格第 %1 行").arg(place);
+    case PlaceKind::Line:
+        break;
+    }
+    return QStringLiteral("第 %1 行").arg(place);
+}
+
+QString describeSkipped(const SkippedLine& skipped, const ParsedSource& source) {
+    const QString place = placeText(source, skipped.line, skipped.sheet);
+    if (skipped.question)
+        return QStringLiteral("跳过%1的题：%2").arg(place, skipped.text);
+    return QStringLiteral("跳过%1（不属于任何题目）：%2").arg(place, skipped.text);
+}
+
+bool skippedBefore(const SkippedLine& skipped, int sheet, int line) {
+    return skipped.sheet < sheet || (skipped.sheet == sheet && skipped.line < line);
 }
 
 void sortProblems(std::vector<SourceProblem>& problems) {

@@ -16,7 +16,7 @@ RenderedSource renderSource(const QByteArray& bytes, const QString& baseDir,
     out.formatRecognised = read.formatRecognised;
     out.problems = std::move(read.parsed.problems);
     for (const SkippedLine& skipped : read.parsed.skipped)
-        out.warnings << describeSkipped(skipped);
+        out.warnings << describeSkipped(skipped, read.parsed);
     out.warnings << read.warnings;
     out.skipped = read.parsed.skipped;
     out.leftOutQuestions = read.parsed.leftOutQuestions;

@@ -49,21 +49,31 @@ struct ZipCallbacks {
     static int errorMemory(voidpf, voidpf) { return 0; }
 };
 
-namespace {
-
-QString damaged() {
-    return QStringLiteral("文档已损坏或不完整（zip 包读不了）：请在 Word 或 WPS 里打开它，"
-                          "另存一份 .docx 再试。");
+PackageWords packageWords(OfficePackage package) {
+    if (package == OfficePackage::Workbook)
+        return {QStringLiteral("表格"), QStringLiteral("Excel 或 WPS"),
+                QStringLiteral("Excel 表格"), QStringLiteral(".xlsx")};
+    return {QStringLiteral("文档"), QStringLiteral("Word 或 WPS"), QStringLiteral("Word 文档"),
+            QStringLiteral(".docx")};
 }
 
-QString tooLarge() {
-    return QStringLiteral("文档解压后太大（超过 64 MiB，或某一部分比压缩时大 100 倍以上），"
-                          "不像正常的 Word 文档，没有读取。");
+namespace {
+
+QString damaged(const PackageWords& w) {
+    return QStringLiteral("%1已损坏或不完整（zip 包读不了）：请在 %2 里打开它，另存一份 %3 再试。")
+        .arg(w.noun, w.suites, w.ending);
+}
+
+QString tooLarge(const PackageWords& w) {
+    return QStringLiteral("%1解压后太大（超过 64 MiB，或某一部分比压缩时大 100 倍以上），"
+                          "不像正常的 %2，没有读取。")
+        .arg(w.noun, w.kind);
 }
 
 } // namespace
 
-ZipPackage::ZipPackage(const QByteArray& bytes) {
+ZipPackage::ZipPackage(const QByteArray& bytes, OfficePackage package)
+    : words_(packageWords(package)) {
     file_.bytes = bytes;
     zlib_filefunc64_def functions{};
     functions.zopen64_file = ZipCallbacks::openMemory;
@@ -76,7 +86,7 @@ ZipPackage::ZipPackage(const QByteArray& bytes) {
     functions.opaque = &file_;
     zip_ = unzOpen2_64("", &functions);
     if (!zip_) {
-        problem_ = damaged();
+        problem_ = damaged(words_);
         return;
     }
     checkEntries();
@@ -90,13 +100,14 @@ ZipPackage::~ZipPackage() {
 void ZipPackage::checkEntries() {
     unz_global_info64 info{};
     if (unzGetGlobalInfo64(zip_, &info) != UNZ_OK) {
-        problem_ = damaged();
+        problem_ = damaged(words_);
         return;
     }
     if (info.number_entry > ZPOS64_T(kMaxEntries)) {
-        problem_ = QStringLiteral("文档里的文件多得异常（超过 %1 个），不像正常的 Word 文档，"
-                                  "没有读取。")
-                       .arg(kMaxEntries);
+        problem_ = QStringLiteral("%1里的文件多得异常（超过 %2 个），不像正常的 %3，没有读取。")
+                       .arg(words_.noun)
+                       .arg(kMaxEntries)
+                       .arg(words_.kind);
         return;
     }
     qint64 total = 0;
@@ -105,12 +116,12 @@ void ZipPackage::checkEntries() {
         unz_file_info64 entry{};
         if (status != UNZ_OK ||
             unzGetCurrentFileInfo64(zip_, &entry, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            problem_ = damaged();
+            problem_ = damaged(words_);
             return;
         }
         if (entry.uncompressed_size > ZPOS64_T(kMaxUnpacked) ||
             (total += qint64(entry.uncompressed_size)) > kMaxUnpacked) {
-            problem_ = tooLarge();
+            problem_ = tooLarge(words_);
             return;
         }
     }
@@ -126,25 +137,27 @@ std::optional<QByteArray> ZipPackage::read(const QString& name, QString& problem
         return std::nullopt;
     }
     if (unzLocateFile(zip_, name.toUtf8().constData(), 2) != UNZ_OK) {
-        problem = QStringLiteral("文档里缺少 %1，不是完整的 Word 文档。").arg(name);
+        problem =
+            QStringLiteral("%1里缺少 %2，不是完整的 %3。").arg(words_.noun, name, words_.kind);
         return std::nullopt;
     }
     unz_file_info64 entry{};
     if (unzGetCurrentFileInfo64(zip_, &entry, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-        problem = damaged();
+        problem = damaged(words_);
         return std::nullopt;
     }
     if (entry.flag & 1) {
-        problem = QStringLiteral("文档加了密码：请在 Word 或 WPS 里去掉密码，另存后再试。");
+        problem = QStringLiteral("%1加了密码：请在 %2 里去掉密码，另存后再试。")
+                      .arg(words_.noun, words_.suites);
         return std::nullopt;
     }
     const qint64 size = qint64(entry.uncompressed_size);
     if (size > 1024 * 1024 && size / kMaxRatio > qint64(entry.compressed_size)) {
-        problem = tooLarge();
+        problem = tooLarge(words_);
         return std::nullopt;
     }
     if (unzOpenCurrentFile(zip_) != UNZ_OK) {
-        problem = damaged();
+        problem = damaged(words_);
         return std::nullopt;
     }
     QByteArray out;
@@ -161,7 +174,7 @@ std::optional<QByteArray> ZipPackage::read(const QString& name, QString& problem
     }
     const int closed = unzCloseCurrentFile(zip_);
     if (n < 0 || closed != UNZ_OK || qint64(out.size()) != size) {
-        problem = damaged();
+        problem = damaged(words_);
         return std::nullopt;
     }
     return out;

@@ -1,7 +1,7 @@
 #pragma once
 
-// A zip package held in memory (a .docx), its parts read by name through
-// minizip. Whatever could unpack beyond reason is refused before or while it
+// A zip package held in memory (a .docx or .xlsx), its parts read by name
+// through minizip. Whatever could unpack beyond reason is refused before or while it
 // is read: more than 10 000 entries, more than 64 MiB unpacked in all, a part
 // unpacking to over 100 times its packed size, an encrypted part, a damaged
 // or truncated archive. Each refusal is one line for the teacher.
@@ -12,9 +12,21 @@
 
 namespace authoring {
 
+// Which kind of Office Open XML file a package is, for the words of its refusals.
+enum class OfficePackage { Document, Workbook };
+
+// "Word 文档" or "Excel 表格", and the like, as a refusal names the file.
+struct PackageWords {
+    QString noun;   // 文档, 表格
+    QString suites; // Word 或 WPS, Excel 或 WPS
+    QString kind;   // Word 文档, Excel 表格
+    QString ending; // .docx, .xlsx
+};
+PackageWords packageWords(OfficePackage package);
+
 class ZipPackage {
 public:
-    explicit ZipPackage(const QByteArray& bytes);
+    explicit ZipPackage(const QByteArray& bytes, OfficePackage package = OfficePackage::Document);
     ~ZipPackage();
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
@@ -40,6 +52,7 @@ private:
     };
     friend struct ZipCallbacks;
     MemoryFile file_;
+    PackageWords words_;
     void* zip_ = nullptr; // minizip's unzFile
     QString problem_;
 };

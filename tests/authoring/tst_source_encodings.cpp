@@ -102,10 +102,8 @@ private slots:
             << QStringList{"Word", "WPS", ".doc/.wps", "另存为", ".docx"};
         QTest::newRow("Excel or WPS .xls, .et")
             << compoundFile("Workbook")
-            << QStringList{"Excel", "WPS", ".xls/.et", "另存为", ".csv"};
-        QTest::newRow("Excel 5 .xls") << compoundFile("Book") << QStringList{".xls/.et", ".csv"};
-        QTest::newRow("Excel .xlsx")
-            << zipFile("xl/workbook.xml") << QStringList{"Excel", ".xlsx", "CSV UTF-8"};
+            << QStringList{"Excel", "WPS", ".xls/.et", "另存为", ".xlsx"};
+        QTest::newRow("Excel 5 .xls") << compoundFile("Book") << QStringList{".xls/.et", ".xlsx"};
         QTest::newRow("WPS text, no stream we know")
             << compoundFile("WpsCustomData") << QStringList{"WPS", "纯文本"};
         QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n")

@@ -75,10 +75,12 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
         QCOMPARE(int(fileKind(bytes)), kind);
-        // Of the packages, a Word document alone has its reader.
+        // Of the packages, a Word document and a workbook have their readers.
         const std::optional<SourceFormat> package = packageFormat(bytes);
         QCOMPARE(package ? readerFor(*package).name : QString(),
-                 kind == int(FileKind::WordPackage) ? QStringLiteral("docx") : QString());
+                 kind == int(FileKind::WordPackage)    ? QStringLiteral("docx")
+                 : kind == int(FileKind::SheetPackage) ? QStringLiteral("xlsx")
+                                                       : QString());
     }
 
     void formOfText_data() {
@@ -176,7 +178,9 @@ private slots:
                              << "csv";
         QTest::newRow("moodle-xml") << "moodle-xml"
                                     << "moodle-xml";
-        QTest::newRow("a kind without a reader") << "xlsx"
+        QTest::newRow("a workbook") << "XLSX"
+                                    << "xlsx";
+        QTest::newRow("a kind without a reader") << "pptx"
                                                  << "";
         QTest::newRow("nothing") << ""
                                  << "";
@@ -203,7 +207,7 @@ private slots:
         QCOMPARE(int(names.size()), int(registeredReaders().size()));
         QCOMPARE(int(formats.size()), int(registeredReaders().size()));
         QCOMPARE(readerNames(),
-                 QStringList({"chengxiu", "aiken", "gift", "docx", "csv", "moodle-xml"}));
+                 QStringList({"chengxiu", "aiken", "gift", "docx", "xlsx", "csv", "moodle-xml"}));
     }
 };
 

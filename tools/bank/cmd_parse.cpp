@@ -38,19 +38,6 @@ QString placeName(authoring::PlaceKind places) {
     return QStringLiteral("line");
 }
 
-// "第 3 行" of a text file, "第 3 段" of a document, "表格第 3 行" of a sheet.
-QString placeText(authoring::PlaceKind places, int number) {
-    switch (places) {
-    case authoring::PlaceKind::Paragraph:
-        return QStringLiteral("第 %1 段").arg(number);
-    case authoring::PlaceKind::Row:
-        return QStringLiteral("表格第 %1 行").arg(number);
-    case authoring::PlaceKind::Line:
-        break;
-    }
-    return QStringLiteral("第 %1 行").arg(number);
-}
-
 QByteArray questionsJson(const authoring::ParsedSource& parsed) {
     std::vector<OrderedObject> array;
     for (const authoring::SourceQuestion& q : parsed.questions) {
@@ -60,6 +47,8 @@ QByteArray questionsJson(const authoring::ParsedSource& parsed) {
                                 {QStringLiteral("stem"), authoring::readableStem(q)},
                                 {QStringLiteral("options"), optionsJson(q)},
                                 {QStringLiteral("answer"), q.answer}};
+        if (parsed.sheets.size() > 1)
+            object.push_back({QStringLiteral("sheet"), parsed.sheets.value(q.sheet)});
         if (!q.picture.isEmpty())
             object.push_back({QStringLiteral("picture"), q.picture});
         array.push_back(object);
@@ -67,22 +56,26 @@ QByteArray questionsJson(const authoring::ParsedSource& parsed) {
     return toJson(array);
 }
 
-QString skippedText(const authoring::SkippedLine& skipped) {
-    return QStringLiteral("第 %1 行：%2").arg(skipped.line).arg(skipped.text);
+QString skippedText(const authoring::ParsedSource& parsed, const authoring::SkippedLine& skipped) {
+    return QStringLiteral("%1：%2").arg(authoring::placeText(parsed, skipped.line, skipped.sheet),
+                                        skipped.text);
 }
 
 // Questions and skipped lines in source order, as a teacher reads them.
 void printListing(const authoring::ReadSource& read) {
     const authoring::ParsedSource& parsed = read.parsed;
     size_t skipped = 0;
-    auto printSkippedBefore = [&](int line) {
-        for (; skipped < parsed.skipped.size() && parsed.skipped[skipped].line < line; ++skipped)
-            printOut(QStringLiteral("（跳过）") + skippedText(parsed.skipped[skipped]));
+    auto printSkippedBefore = [&](int sheet, int line) {
+        for (; skipped < parsed.skipped.size() &&
+               authoring::skippedBefore(parsed.skipped[skipped], sheet, line);
+             ++skipped)
+            printOut(QStringLiteral("（跳过）") + skippedText(parsed, parsed.skipped[skipped]));
     };
     for (const authoring::SourceQuestion& q : parsed.questions) {
-        printSkippedBefore(q.line);
-        printOut(
-            QStringLiteral("第 %1 题（%2）").arg(q.number).arg(placeText(parsed.places, q.line)));
+        printSkippedBefore(q.sheet, q.line);
+        printOut(QStringLiteral("第 %1 题（%2）")
+                     .arg(q.number)
+                     .arg(authoring::placeText(parsed, q.line, q.sheet)));
         const QStringList stem = authoring::readableStem(q).split(QLatin1Char('\n'));
         for (int i = 0; i < stem.size(); ++i)
             printOut((i == 0 ? QStringLiteral("  题干：") : QStringLiteral("        ")) +
@@ -99,7 +92,7 @@ void printListing(const authoring::ReadSource& read) {
                      .arg(q.answer.isEmpty() ? QStringLiteral("（没有）") : q.answer));
         printOut(QString());
     }
-    printSkippedBefore(INT_MAX);
+    printSkippedBefore(INT_MAX, INT_MAX);
     printOut(QStringLiteral("共 %1 道题，跳过 %2 行。")
                  .arg(parsed.questions.size())
                  .arg(parsed.skipped.size()));
@@ -112,7 +105,7 @@ int runParse(const ParsedArguments& args) {
     if (json) {
         writeOut(questionsJson(read.parsed));
         for (const authoring::SkippedLine& skipped : read.parsed.skipped)
-            printErr(QStringLiteral("跳过") + skippedText(skipped));
+            printErr(QStringLiteral("跳过") + skippedText(read.parsed, skipped));
     } else {
         if (read.format)
             printOut(QStringLiteral("题目文件格式：%1（%2）。")

@@ -1,0 +1,153 @@
+#include "xlsx_reader.h"
+
+#include "sheet_questions.h"
+#include "xlsx_sheet.h"
+#include "xlsx_workbook.h"
+#include "zip_package.h"
+
+namespace authoring {
+
+namespace {
+
+ParsedSource refused(const QString& why) {
+    ParsedSource out;
+    out.problems.push_back({0, 0, why});
+    return out;
+}
+
+class XlsxReading {
+public:
+    explicit XlsxReading(const QByteArray& bytes) : zip_(bytes, OfficePackage::Workbook) {}
+
+    ParsedSource run() {
+        if (!zip_.problem().isEmpty())
+            return refused(zip_.problem());
+        QString problem;
+        const QString workbookName = workbookPart(optionalPart(QStringLiteral("_rels/.rels"), problem), problem);
+        const std::optional<QByteArray> workbookBytes = zip_.read(workbookName, problem);
+        if (!workbookBytes)
+            return refused(problem);
+        const XlsxWorkbook workbook =
+            readWorkbook(*workbookBytes, workbookName,
+                         optionalPart(relationshipsPartOf(workbookName), problem), problem);
+        if (!problem.isEmpty())
+            return refused(problem);
+        if (!workbook.sharedStringsPart.isEmpty())
+            sharedStrings_ = readSharedStrings(optionalPart(workbook.sharedStringsPart, problem),
+                                               workbook.sharedStringsPart, problem);
+        if (!problem.isEmpty())
+            return refused(problem);
+        if (!workbook.stylesPart.isEmpty())
+            formats_ = NumberFormats::read(optionalPart(workbook.stylesPart, problem), problem);
+        if (!problem.isEmpty())
+            return refused(problem);
+        return readSheets(workbook.sheets);
+    }
+
+private:
+    QByteArray optionalPart(const QString& name, QString& problem) {
+        if (!problem.isEmpty() || !zip_.has(name))
+            return QByteArray();
+        return zip_.read(name, problem).value_or(QByteArray());
+    }
+
+    struct ReadSheet {
+        const XlsxSheet* sheet = nullptr;
+        std::vector<SheetRow> rows;
+    };
+
+    ParsedSource readSheets(const std::vector<XlsxSheet>& sheets) {
+        std::vector<ReadSheet> withHeader;
+        std::vector<ReadSheet> withoutHeader;
+        QStringList hidden;
+        for (const XlsxSheet& sheet : sheets) {
+            QString problem;
+            const std::optional<QByteArray> bytes = zip_.read(sheet.part, problem);
+            if (!bytes)
+                return refused(problem);
+            SheetCells cells{&sharedStrings_, &formats_};
+            std::vector<SheetRow> rows = readWorksheet(*bytes, sheet.part, cells, problem);
+            if (!problem.isEmpty())
+                return refused(problem.replace(sheet.part, QStringLiteral("“%1”").arg(sheet.name)));
+            if (rows.empty())
+                continue;
+            const bool header = hasHeader(rows);
+            if (header && sheet.hidden)
+                hidden << sheet.name;
+            else if (header)
+                withHeader.push_back({&sheet, std::move(rows)});
+            else
+                withoutHeader.push_back({&sheet, std::move(rows)});
+        }
+        if (withHeader.empty()) {
+            // The first sheet with anything in it says what its header row lacks.
+            ParsedSource out = sheetQuestions(withoutHeader.empty() ? std::vector<SheetRow>()
+                                                                    : withoutHeader.front().rows);
+            out.places = PlaceKind::Row;
+            return out;
+        }
+        ParsedSource out;
+        out.places = PlaceKind::Row;
+        const bool several = withHeader.size() > 1;
+        for (ReadSheet& read : withHeader) {
+            if (several)
+                out.sheets << read.sheet->name;
+            addSheet(out, read, several);
+        }
+        for (const ReadSheet& read : withoutHeader)
+            out.notes.push_back({0, 0,
+                                 QStringLiteral("工作表“%1”里没有表头行（题目、选项A、答案），"
+                                                "没有读它。")
+                                     .arg(read.sheet->name)});
+        for (const QString& name : hidden)
+            out.notes.push_back(
+                {0, 0,
+                 QStringLiteral("工作表“%1”是隐藏的，没有读它；要收入它的题，请在 Excel 或 WPS "
+                                "里取消隐藏。")
+                     .arg(name)});
+        return out;
+    }
+
+    static bool hasHeader(const std::vector<SheetRow>& rows) {
+        return sheetQuestions(rows).problems.empty();
+    }
+
+    // The questions of one sheet after those of the sheets before it; with several
+    // sheets a note says which numbers are its own, since its rows count from 1 again.
+    static void addSheet(ParsedSource& out, ReadSheet& read, bool several) {
+        ParsedSource sheet = sheetQuestions(read.rows);
+        const int index = int(out.sheets.size()) - 1;
+        const int first = int(out.questions.size()) + 1;
+        for (SourceQuestion& q : sheet.questions) {
+            q.number = int(out.questions.size()) + 1;
+            q.sheet = qMax(index, 0);
+            out.questions.push_back(std::move(q));
+        }
+        for (SkippedLine& skipped : sheet.skipped) {
+            skipped.sheet = qMax(index, 0);
+            out.skipped.push_back(std::move(skipped));
+        }
+        const int last = int(out.questions.size());
+        if (!several || last < first)
+            return;
+        const QString numbers = last > first ? QStringLiteral("第 %1–%2 题").arg(first).arg(last)
+                                             : QStringLiteral("第 %1 题").arg(first);
+        out.notes.push_back(
+            {0, 0,
+             QStringLiteral("%1在工作表“%2”上，说到%3的“第几行”是这个工作表的行号。")
+                 .arg(numbers, read.sheet->name,
+                      last > first ? QStringLiteral("这些题") : QStringLiteral("这道题"))});
+    }
+
+    ZipPackage zip_;
+    QStringList sharedStrings_;
+    NumberFormats formats_;
+};
+
+} // namespace
+
+ParsedSource parseXlsxSource(const QByteArray& bytes) {
+    return XlsxReading(bytes).run();
+}
+
+} // namespace authoring
