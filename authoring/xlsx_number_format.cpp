@@ -165,13 +165,15 @@ QString shownDate(double value, const std::vector<Piece>& pieces) {
                pieces[i + run].text.at(0).toLower() == c)
             ++run;
         const bool two = run >= 2;
-        auto number = [two](int n) { return two ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n); };
+        auto number = [two](int n) {
+            return two ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n);
+        };
         if (c == QLatin1Char('y'))
             out += run >= 3 ? QString::number(date.year())
                             : QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
         else if (c == QLatin1Char('m'))
-            out += afterHour || secondsFollow(pieces, i + run) ? number(minute)
-                                                               : number(date.month());
+            out +=
+                afterHour || secondsFollow(pieces, i + run) ? number(minute) : number(date.month());
         else if (c == QLatin1Char('d'))
             out += number(date.day());
         else if (c == QLatin1Char('h'))

@@ -23,7 +23,8 @@ public:
         if (!zip_.problem().isEmpty())
             return refused(zip_.problem());
         QString problem;
-        const QString workbookName = workbookPart(optionalPart(QStringLiteral("_rels/.rels"), problem), problem);
+        const QString workbookName =
+            workbookPart(optionalPart(QStringLiteral("_rels/.rels"), problem), problem);
         const std::optional<QByteArray> workbookBytes = zip_.read(workbookName, problem);
         if (!workbookBytes)
             return refused(problem);

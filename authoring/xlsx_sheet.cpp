@@ -136,7 +136,8 @@ private:
         const qsizetype colon = ref.indexOf(QLatin1Char(':'));
         if (colon < 0)
             return;
-        const MergedRange range{parseReference(ref.left(colon)), parseReference(ref.mid(colon + 1))};
+        const MergedRange range{parseReference(ref.left(colon)),
+                                parseReference(ref.mid(colon + 1))};
         if (range.first.column >= 0 && range.first.row > 0 && range.last.column >= 0 &&
             range.last.row >= range.first.row)
             merged_.push_back(range);

@@ -108,9 +108,9 @@ XlsxWorkbook readWorkbook(const QByteArray& workbook, const QString& workbookPar
         if (target == targets.constEnd() || target->type != QLatin1String("worksheet"))
             continue; // a chart sheet or a dialog sheet: no cells
         const QString state = a.value(QLatin1String("state")).toString();
-        out.sheets.push_back({a.value(QLatin1String("name")).toString(), target->target,
-                              state == QLatin1String("hidden") ||
-                                  state == QLatin1String("veryHidden")});
+        out.sheets.push_back(
+            {a.value(QLatin1String("name")).toString(), target->target,
+             state == QLatin1String("hidden") || state == QLatin1String("veryHidden")});
     }
     problem = part.problem();
     return out;

@@ -10,11 +10,9 @@
 #include "authoring/docx_reader.h"
 #include "authoring/question_checks.h"
 
-#include <QDir>
-#include <QFile>
+#include "tests/packages/test_packages.h"
+
 #include <QList>
-#include <QTemporaryFile>
-#include <minizip/zip.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +24,6 @@ namespace {
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
-}
-
-void addPart(zipFile zip, const char* name, const QByteArray& bytes) {
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION) != ZIP_OK ||
-        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) != ZIP_OK ||
-        zipCloseFileInZip(zip) != ZIP_OK)
-        finding("the scratch zip cannot be written");
 }
 
 QByteArray package(const QByteArray& rest) {
@@ -51,21 +40,15 @@ QByteArray package(const QByteArray& rest) {
             into += '\0';
         into += part;
     }
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/fuzz_docx_XXXXXX.docx"));
-    if (!file.open())
-        finding("no scratch file");
-    file.close();
-    zipFile zip = zipOpen(QFile::encodeName(file.fileName()).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        finding("the scratch zip cannot be opened");
-    addPart(zip, "word/document.xml", document);
+    std::vector<testpackages::Part> zipped = {{QStringLiteral("word/document.xml"), document}};
     if (!numbering.isEmpty())
-        addPart(zip, "word/numbering.xml", numbering);
+        zipped.push_back({QStringLiteral("word/numbering.xml"), numbering});
     if (!styles.isEmpty())
-        addPart(zip, "word/styles.xml", styles);
-    zipClose(zip, nullptr);
-    file.open();
-    return file.readAll();
+        zipped.push_back({QStringLiteral("word/styles.xml"), styles});
+    const QByteArray out = testpackages::zipOf(zipped);
+    if (out.isEmpty())
+        finding("the scratch zip cannot be written");
+    return out;
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// A zip package made of the parts given, as an office suite would save one.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace testpackages {
+
+struct Part {
+    QString name; // "word/document.xml"
+    QByteArray bytes;
+};
+
+enum class Packing { Deflated, Stored };
+
+// The package's bytes; empty when it could not be written.
+QByteArray zipOf(const std::vector<Part>& parts, Packing packing = Packing::Deflated);
+
+// A workbook of one sheet named `sheetName`: its sheet part is `sheetXml`
+// (a <worksheet>), with `sharedStrings` and `styles` parts when not empty.
+QByteArray workbookOf(const QByteArray& sheetXml, const QByteArray& sharedStrings = {},
+                      const QByteArray& styles = {},
+                      const QString& sheetName = QStringLiteral("Sheet1"));
+
+} // namespace testpackages
