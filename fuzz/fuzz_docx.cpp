@@ -12,8 +12,6 @@
 
 #include "tests/packages/test_packages.h"
 
-#include <QList>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,19 +25,8 @@ namespace {
 }
 
 QByteArray package(const QByteArray& rest) {
-    const QList<QByteArray> parts = rest.split('\0');
-    QByteArray document, numbering, styles;
-    int filled = 0;
-    for (const QByteArray& part : parts) {
-        if (part.isEmpty() && filled < 2) {
-            ++filled; // two zero bytes: the next part
-            continue;
-        }
-        QByteArray& into = filled == 0 ? document : filled == 1 ? numbering : styles;
-        if (!into.isEmpty())
-            into += '\0';
-        into += part;
-    }
+    const std::vector<QByteArray> parts = testpackages::partsOf(rest, 3);
+    const QByteArray &document = parts[0], &numbering = parts[1], &styles = parts[2];
     std::vector<testpackages::Part> zipped = {{QStringLiteral("word/document.xml"), document}};
     if (!numbering.isEmpty())
         zipped.push_back({QStringLiteral("word/numbering.xml"), numbering});

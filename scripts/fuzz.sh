@@ -15,6 +15,8 @@
 #   fuzz_docx        arbitrary bytes read as a .docx, or as its XML parts
 #                    zipped by the target (only when named: bash scripts/fuzz.sh
 #                    600 fuzz_docx)
+#   fuzz_xlsx        the same for an .xlsx and its sheet, shared strings and
+#                    styles (only when named)
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET]   # default 1800 in all; with a
 #                                             # TARGET, only that one, all the time
@@ -39,6 +41,7 @@ run_target() {
     fuzz_sheet) corpus=sheet max_len=65536 ;;
     fuzz_moodle_xml) corpus=moodle max_len=65536 ;;
     fuzz_docx) corpus=docx max_len=131072 ;;
+    fuzz_xlsx) corpus=xlsx max_len=131072 ;;
     *) echo "no fuzz target $target" >&2; return 1 ;;
   esac
   echo "== $target for $seconds s"
@@ -57,8 +60,8 @@ main() {
 
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCHENGXIU_FUZZ=ON -DCHENGXIU_ENGINE_ONLY=ON >/dev/null
-  if [ "$only" = fuzz_source ] || [ "$only" = fuzz_docx ] || [ "$only" = fuzz_sheet ] ||
-    [ "$only" = fuzz_moodle_xml ]; then
+  local reading=" fuzz_source fuzz_docx fuzz_xlsx fuzz_sheet fuzz_moodle_xml "
+  if [ -n "$only" ] && [[ $reading == *" $only "* ]]; then
     cmake --build "$build" -j"$jobs" --target "$only"
   elif [ -n "$only" ]; then
     cmake --build "$build" -j"$jobs" --target "$only" fuzz_make_seeds
@@ -71,8 +74,8 @@ main() {
   mkdir -p "$corpus/bank" "$corpus/patch" "$corpus/png" "$corpus/source" "$corpus/seeds/patch" \
     "$corpus/seeds/source" "$corpus/sheet" "$corpus/seeds/sheet" "$corpus/moodle" \
     "$corpus/seeds/moodle" "$build/findings"
-  mkdir -p "$corpus/docx" "$corpus/seeds/docx"
-  case $only in fuzz_source | fuzz_docx | fuzz_sheet | fuzz_moodle_xml) ;; *) false ;; esac ||
+  mkdir -p "$corpus/docx" "$corpus/seeds/docx" "$corpus/xlsx" "$corpus/seeds/xlsx"
+  [ -n "$only" ] && [[ $reading == *" $only "* ]] ||
     "$build/fuzz/fuzz_make_seeds" "$corpus/seeds"
   printf '\000' >"$corpus/seeds/patch/plain"
   printf '\001' >"$corpus/seeds/patch/password"
@@ -95,7 +98,7 @@ main() {
   done
 
   # Sheets and Moodle XML exports: the test files, first byte 0 (stored as they are).
-  for source in "$root"/tests/authoring/files/sheet-*; do
+  for source in "$root"/tests/authoring/files/sheet-*.csv "$root"/tests/authoring/files/sheet-*.txt; do
     [ -f "$source" ] || continue
     { printf '\000'; cat "$source"; } >"$corpus/seeds/sheet/$(basename "$source")"
   done
@@ -103,18 +106,21 @@ main() {
     [ -f "$source" ] || continue
     { printf '\000'; cat "$source"; } >"$corpus/seeds/moodle/$(basename "$source")"
   done
-  # Word documents: the test fixtures whole (first byte 0) and their XML
-  # parts for the target to zip (first byte 1).
-  python3 - "$root/tests/authoring/docx" "$corpus/seeds/docx" <<'PY'
+  # Word documents and workbooks: the test fixtures whole (first byte 0) and
+  # their XML parts for the target to zip (first byte 1).
+  python3 - "$root/tests/authoring" "$corpus/seeds" <<'PY'
 import pathlib, sys, zipfile
 source, seeds = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
-for docx in sorted(source.glob("*.docx")):
-    (seeds / ("0-" + docx.name)).write_bytes(b"\0" + docx.read_bytes())
-    with zipfile.ZipFile(docx) as z:
-        names = set(z.namelist())
-        parts = [z.read(n) if n in names else b"" for n in
-                 ("word/document.xml", "word/numbering.xml", "word/styles.xml")]
-    (seeds / ("1-" + docx.name)).write_bytes(b"\1" + b"\0\0".join(parts))
+kinds = [("docx", source / "docx", ("word/document.xml", "word/numbering.xml", "word/styles.xml")),
+         ("xlsx", source / "files", ("xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
+                                     "xl/styles.xml"))]
+for kind, folder, part_names in kinds:
+    for package in sorted(folder.glob("*." + kind)):
+        (seeds / kind / ("0-" + package.name)).write_bytes(b"\0" + package.read_bytes())
+        with zipfile.ZipFile(package) as z:
+            names = set(z.namelist())
+            parts = [z.read(n) if n in names else b"" for n in part_names]
+        (seeds / kind / ("1-" + package.name)).write_bytes(b"\1" + b"\0\0".join(parts))
 PY
 
   # Scratch files of the targets (one bank file per process), in memory

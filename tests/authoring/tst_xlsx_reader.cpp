@@ -59,28 +59,50 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("shown");
 
-        QTest::newRow("General integer") << 1024.0 << "" << "1024";
-        QTest::newRow("General decimal") << 3.14 << "General" << "3.14";
-        QTest::newRow("General sum with a binary tail") << 0.1 + 0.2 << "" << "0.3";
-        QTest::newRow("General third") << 1.0 / 3 << "" << "0.3333333333";
-        QTest::newRow("General negative") << -5.0 << "" << "-5";
-        QTest::newRow("General huge") << 1.5e15 << "" << "1.5E+15";
-        QTest::newRow("two decimals") << 3.14159 << "0.00" << "3.14";
-        QTest::newRow("two decimals padded") << 2.0 << "0.00" << "2.00";
-        QTest::newRow("optional decimals") << 2.5 << "0.##" << "2.5";
-        QTest::newRow("thousands") << 1234567.0 << "#,##0" << "1,234,567";
-        QTest::newRow("leading zeros") << 7.0 << "000" << "007";
-        QTest::newRow("percent") << 0.5 << "0%" << "50%";
-        QTest::newRow("percent with decimals") << 0.125 << "0.0%" << "12.5%";
-        QTest::newRow("scientific") << 12345.0 << "0.00E+00" << "1.23E+04";
-        QTest::newRow("literal text") << 2.0 << "0\"分\"" << "2分";
-        QTest::newRow("colour and escaped text") << 3.0 << "[Red]0\\ \\m" << "3 m";
-        QTest::newRow("negative section") << -4.0 << "0;(0)" << "(4)";
-        QTest::newRow("text format") << 42.0 << "@" << "42";
-        QTest::newRow("date") << 45292.0 << "yyyy/m/d" << "2024/1/1";
-        QTest::newRow("Chinese date") << 45292.0 << "yyyy\"年\"m\"月\"d\"日\"" << "2024年1月1日";
-        QTest::newRow("time") << 0.5 + 1.0 / 24 / 60 * 5 << "h:mm" << "12:05";
-        QTest::newRow("minutes and seconds") << 1.0 / 24 / 60 * 2.5 << "mm:ss" << "02:30";
+        QTest::newRow("General integer") << 1024.0 << ""
+                                         << "1024";
+        QTest::newRow("General decimal") << 3.14 << "General"
+                                         << "3.14";
+        QTest::newRow("General sum with a binary tail") << 0.1 + 0.2 << ""
+                                                        << "0.3";
+        QTest::newRow("General third") << 1.0 / 3 << ""
+                                       << "0.3333333333";
+        QTest::newRow("General negative") << -5.0 << ""
+                                          << "-5";
+        QTest::newRow("General huge") << 1.5e15 << ""
+                                      << "1.5E+15";
+        QTest::newRow("two decimals") << 3.14159 << "0.00"
+                                      << "3.14";
+        QTest::newRow("two decimals padded") << 2.0 << "0.00"
+                                             << "2.00";
+        QTest::newRow("optional decimals") << 2.5 << "0.##"
+                                           << "2.5";
+        QTest::newRow("thousands") << 1234567.0 << "#,##0"
+                                   << "1,234,567";
+        QTest::newRow("leading zeros") << 7.0 << "000"
+                                       << "007";
+        QTest::newRow("percent") << 0.5 << "0%"
+                                 << "50%";
+        QTest::newRow("percent with decimals") << 0.125 << "0.0%"
+                                               << "12.5%";
+        QTest::newRow("scientific") << 12345.0 << "0.00E+00"
+                                    << "1.23E+04";
+        QTest::newRow("literal text") << 2.0 << "0\"分\""
+                                      << "2分";
+        QTest::newRow("colour and escaped text") << 3.0 << "[Red]0\\ \\m"
+                                                 << "3 m";
+        QTest::newRow("negative section") << -4.0 << "0;(0)"
+                                          << "(4)";
+        QTest::newRow("text format") << 42.0 << "@"
+                                     << "42";
+        QTest::newRow("date") << 45292.0 << "yyyy/m/d"
+                              << "2024/1/1";
+        QTest::newRow("Chinese date") << 45292.0 << "yyyy\"年\"m\"月\"d\"日\""
+                                      << "2024年1月1日";
+        QTest::newRow("time") << 0.5 + 1.0 / 24 / 60 * 5 << "h:mm"
+                              << "12:05";
+        QTest::newRow("minutes and seconds") << 1.0 / 24 / 60 * 2.5 << "mm:ss"
+                                             << "02:30";
     }
 
     void numbersAsShown() {
@@ -140,10 +162,12 @@ private slots:
         QCOMPARE(placeText(parsed, 2, 1), QStringLiteral("工作表“第二部分”第 2 行"));
         const QStringList skipped = texts(parsed.skipped, parsed);
         QCOMPARE(skipped.size(), 2);
-        QVERIFY2(skipped[0].startsWith(QStringLiteral("跳过工作表“单选题”第 1 行（不属于任何题目）")),
-                 qPrintable(skipped[0]));
-        QVERIFY2(skipped[1].startsWith(QStringLiteral("跳过工作表“单选题”第 6 行的题：题型是“多选”")),
-                 qPrintable(skipped[1]));
+        QVERIFY2(
+            skipped[0].startsWith(QStringLiteral("跳过工作表“单选题”第 1 行（不属于任何题目）")),
+            qPrintable(skipped[0]));
+        QVERIFY2(
+            skipped[1].startsWith(QStringLiteral("跳过工作表“单选题”第 6 行的题：题型是“多选”")),
+            qPrintable(skipped[1]));
         const QString warnings = read.warnings.join(QLatin1Char('\n'));
         for (const char* told : {"第 1–4 题在工作表“单选题”上", "第 5 题在工作表“第二部分”上",
                                  "工作表“说明”里没有表头行", "工作表“草稿”是隐藏的"})
@@ -183,8 +207,8 @@ private slots:
 
         const QByteArray good = workbookOf(sheetOf({kHeader, {"1+1=", "1", "2", "3", "4", "B"}}));
         QTest::newRow("well") << good << QString();
-        QTest::newRow("truncated") << good.left(good.size() / 2)
-                                   << QStringLiteral("表格已损坏或不完整");
+        QTest::newRow("truncated")
+            << good.left(good.size() / 2) << QStringLiteral("表格已损坏或不完整");
         QTest::newRow("no workbook part")
             << testpackages::zipOf({{QStringLiteral("xl/styles.xml"), "<s/>"}})
             << QStringLiteral("表格里缺少 xl/workbook.xml，不是完整的 Excel 表格");
@@ -193,8 +217,8 @@ private slots:
         QList<QStringList> many = {kHeader};
         for (int i = 0; i <= 100000; ++i)
             many << QStringList{varied(i)};
-        QTest::newRow("100 001 rows") << workbookOf(sheetOf(many))
-                                      << QStringLiteral("超过 100000 行字");
+        QTest::newRow("100 001 rows")
+            << workbookOf(sheetOf(many)) << QStringLiteral("超过 100000 行字");
         QByteArray merges = "<mergeCells>";
         for (int i = 0; i < 40; ++i)
             merges += "<mergeCell ref=\"A1:A1048576\"/>";
@@ -203,15 +227,14 @@ private slots:
         for (int i = 0; i < 50000; ++i)
             tall << QStringList{varied(i)};
         QTest::newRow("merged ranges laid over each other")
-            << workbookOf(sheetOf(tall, merges))
-            << QStringLiteral("合并的单元格多得异常");
+            << workbookOf(sheetOf(tall, merges)) << QStringLiteral("合并的单元格多得异常");
         QTest::newRow("entities in a sheet")
             << workbookOf("<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"a\">]><worksheet/>")
             << QStringLiteral("声明了文档类型或实体");
         QTest::newRow("shared strings nested 300 deep")
-            << workbookOf(sheetOf({kHeader}),
-                          QByteArray("<sst>") + QByteArray("<si>").repeated(300) +
-                              QByteArray("</si>").repeated(300) + "</sst>")
+            << workbookOf(sheetOf({kHeader}), QByteArray("<sst>") +
+                                                  QByteArray("<si>").repeated(300) +
+                                                  QByteArray("</si>").repeated(300) + "</sst>")
             << QStringLiteral("嵌套超过 256 层");
         QTest::newRow("styles not XML") << workbookOf(sheetOf({kHeader}), {}, "<styleSheet>")
                                         << QStringLiteral("xl/styles.xml");
@@ -239,7 +262,8 @@ private slots:
     void cellsOutOfReach() {
         const QByteArray sheet =
             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+            "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" "
+            "t=\"s\"><v>1</v></c>"
             "<c r=\"C1\" t=\"s\"><v>2</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>99</v></c>"
             "<c r=\"B2\" t=\"s\"><v>-1</v></c><c r=\"XFD2\" t=\"s\"><v>3</v></c>"
             "<c r=\"C2\" t=\"s\"><v>3</v></c></row></sheetData></worksheet>";

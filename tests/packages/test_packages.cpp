@@ -6,6 +6,22 @@
 
 namespace testpackages {
 
+std::vector<QByteArray> partsOf(const QByteArray& bytes, int count) {
+    std::vector<QByteArray> parts(size_t(qMax(count, 1)));
+    size_t filled = 0;
+    for (const QByteArray& piece : bytes.split('\0')) {
+        if (piece.isEmpty() && filled + 1 < parts.size()) {
+            ++filled; // two zero bytes: the next part
+            continue;
+        }
+        QByteArray& into = parts[filled];
+        if (!into.isEmpty())
+            into += '\0';
+        into += piece;
+    }
+    return parts;
+}
+
 QByteArray zipOf(const std::vector<Part>& parts, Packing packing) {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -61,11 +77,12 @@ QByteArray workbookOf(const QByteArray& sheetXml, const QByteArray& sharedString
         parts.push_back({QStringLiteral("xl/sharedStrings.xml"), sharedStrings});
     }
     if (!styles.isEmpty()) {
-        relationships +=
-            "<Relationship Id=\"rId3\" Type=\"" + relationshipType + "styles\" Target=\"styles.xml\"/>";
+        relationships += "<Relationship Id=\"rId3\" Type=\"" + relationshipType +
+                         "styles\" Target=\"styles.xml\"/>";
         parts.push_back({QStringLiteral("xl/styles.xml"), styles});
     }
-    parts.push_back({QStringLiteral("xl/_rels/workbook.xml.rels"), relationships + "</Relationships>"});
+    parts.push_back(
+        {QStringLiteral("xl/_rels/workbook.xml.rels"), relationships + "</Relationships>"});
     return zipOf(parts);
 }
 

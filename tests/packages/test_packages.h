@@ -15,6 +15,10 @@ struct Part {
 
 enum class Packing { Deflated, Stored };
 
+// `bytes` cut into `count` parts where two zero bytes stand, as the fuzz
+// targets take the parts of a package from one input; missing parts are empty.
+std::vector<QByteArray> partsOf(const QByteArray& bytes, int count);
+
 // The package's bytes; empty when it could not be written.
 QByteArray zipOf(const std::vector<Part>& parts, Packing packing = Packing::Deflated);
 

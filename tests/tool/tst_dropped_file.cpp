@@ -107,18 +107,36 @@ private slots:
         QCOMPARE(entriesOf(path(QStringLiteral("小测-题库"))).size(), 3);
     }
 
-    // A Word document dropped as it is: read by its content, its questions
-    // drawn (one with the picture it holds) into the bank.
-    void aWordDocumentDropped() {
-        const QString source = path(QStringLiteral("第五单元.docx"));
-        QVERIFY(QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/authoring/docx/paper.docx"),
-                            source));
+    // A Word document or an Excel workbook dropped as it is: read by its
+    // content, its questions drawn (one with the picture a document holds)
+    // into the bank.
+    void aDocumentDropped_data() {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("Word") << "docx/paper.docx"
+                              << "第五单元.docx"
+                              << "Word 文档（.docx）";
+        QTest::newRow("Excel") << "files/workbook-libreoffice.xlsx"
+                               << "期末复习.xlsx"
+                               << "Excel 表格（.xlsx）";
+    }
+
+    void aDocumentDropped() {
+        QFETCH(QString, fixture);
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString source = path(name);
+        QVERIFY(
+            QFile::copy(QStringLiteral(CHENGXIU_SOURCE_DIR "/tests/authoring/") + fixture, source));
         const ToolRun run = runToolWith({source}, consoleOwned(false));
         QCOMPARE(run.exitCode, 1);
         const QString out = run.outText();
-        QVERIFY2(out.contains(QStringLiteral("Word 文档（.docx）")), qPrintable(out));
+        QVERIFY2(out.contains(kind), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("这个题库还不能用：只有 5 道题")), qPrintable(out));
-        QCOMPARE(entriesOf(path(QStringLiteral("第五单元-题库"))).size(), 3);
+        QCOMPARE(
+            entriesOf(path(QFileInfo(name).completeBaseName() + QStringLiteral("-题库"))).size(),
+            3);
     }
 
     void problemsAreSaidAndNothingIsWritten() {

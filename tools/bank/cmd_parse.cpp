@@ -149,7 +149,8 @@ Command parseCommand() {
             "            里开始的地方）、place（line 的单位：文本文件的行 line、文档的段\n"
             "            paragraph、表格的行 row）、stem（各行以 \\n 连接）、options（四个\n"
             "            字符串，判断题两个）、answer，有图片的题还有 picture（图片的文件名，\n"
-            "            或文件里带的图片的名字）；跳过的行这时写到标准错误。\n"
+            "            或文件里带的图片的名字），有几个工作表的 .xlsx 里的题还有 sheet\n"
+            "            （题所在的工作表）；跳过的行这时写到标准错误。\n"
             "\n") +
         sourceFormatHelp();
     c.run = runParse;

@@ -37,7 +37,8 @@ int runRender(const ParsedArguments& args) {
 QString sourceFormatHelp() {
     return QStringLiteral(
         "题目文件：文本文件，编码为 UTF-8（可带 BOM）、带 BOM 的 UTF-16 或 GBK/GB18030\n"
-        "（中文 Windows 记事本的“ANSI”），CRLF、LF 或 CR 换行，格式为以下之一；或 .docx 文档：\n"
+        "（中文 Windows 记事本的“ANSI”），CRLF、LF 或 CR 换行，格式为以下之一；或 .docx 文档、\n"
+        ".xlsx 表格：\n"
         "  chengxiu  澄岫格式：\"### B\" 一行（正确答案）开始一道题，接着是题干，\n"
         "            ~~~ 与 ~~~ 之间的程序代码，可选的 \"图片：图.png\"（PNG、JPEG、\n"
         "            BMP 或 GIF 图片，相对于题目文件所在的文件夹），\n"
@@ -57,6 +58,9 @@ QString sourceFormatHelp() {
         "            “选项A”…“选项D”（或“A”…“D”）、“答案”（或“正确答案”“参考答案”），\n"
         "            可选“题型”：不是单选题的行跳过；“解析”“分值”等列不用。\n"
         "            格子里的换行保留（程序代码）。\n"
+        "  xlsx      Excel 或 WPS 存的 .xlsx 表格：每个有表头行的工作表都读，列的规则同\n"
+        "            csv；数字按表格里显示的样子（3.14、50%），合并的“题型”格子对它\n"
+        "            下面的每一行都算；隐藏的工作表不读。\n"
         "  moodle-xml  Moodle 导出的“Moodle XML 格式”文件（<quiz>）：收单选的\n"
         "            multichoice（两到四个选项）和 truefalse（正确／错误）；多选、超过\n"
         "            四个选项和其他题型跳过并说明；题干里的图片取自文件本身。\n"
