@@ -67,9 +67,10 @@ private:
             if (!bytes)
                 return refused(problem);
             SheetCells cells{&sharedStrings_, &formats_};
-            std::vector<SheetRow> rows = readWorksheet(*bytes, sheet.part, cells, problem);
+            std::vector<SheetRow> rows =
+                readWorksheet(*bytes, QStringLiteral("工作表“%1”").arg(sheet.name), cells, problem);
             if (!problem.isEmpty())
-                return refused(problem.replace(sheet.part, QStringLiteral("“%1”").arg(sheet.name)));
+                return refused(problem);
             if (rows.empty())
                 continue;
             const bool header = hasHeader(rows);

@@ -41,8 +41,8 @@ struct MergedRange {
 
 class WorksheetReading {
 public:
-    WorksheetReading(const QByteArray& bytes, const QString& partName, const SheetCells& cells)
-        : part_(bytes, partName, OfficePackage::Workbook), partName_(partName), cells_(cells) {}
+    WorksheetReading(const QByteArray& bytes, const QString& sheetName, const SheetCells& cells)
+        : part_(bytes, sheetName, OfficePackage::Workbook), sheetName_(sheetName), cells_(cells) {}
 
     std::vector<SheetRow> run(QString& problem) {
         while (problem_.isEmpty() && part_.next()) {
@@ -121,8 +121,8 @@ private:
         if (text.isEmpty())
             return;
         if (!rows_.count(row_) && int(rows_.size()) >= kMostSheetRows) {
-            problem_ = QStringLiteral("工作表 %1 有超过 %2 行字，不像题目表格，没有读取。")
-                           .arg(partName_)
+            problem_ = QStringLiteral("%1有超过 %2 行字，不像题目表格，没有读取。")
+                           .arg(sheetName_)
                            .arg(kMostSheetRows);
             return;
         }
@@ -165,9 +165,9 @@ private:
                 if (cells.at(column).isEmpty())
                     cells[column] = text;
                 if (++filled > kMostMergedCells) {
-                    problem_ = QStringLiteral("工作表 %1 合并的单元格多得异常，不像题目表格，"
+                    problem_ = QStringLiteral("%1合并的单元格多得异常，不像题目表格，"
                                               "没有读取。")
-                                   .arg(partName_);
+                                   .arg(sheetName_);
                     return;
                 }
             }
@@ -175,7 +175,7 @@ private:
     }
 
     PartXml part_;
-    QString partName_;
+    QString sheetName_;
     SheetCells cells_;
     std::map<int, QStringList> rows_;
     std::vector<MergedRange> merged_;
@@ -186,9 +186,9 @@ private:
 
 } // namespace
 
-std::vector<SheetRow> readWorksheet(const QByteArray& bytes, const QString& partName,
+std::vector<SheetRow> readWorksheet(const QByteArray& bytes, const QString& sheetName,
                                     const SheetCells& cells, QString& problem) {
-    return WorksheetReading(bytes, partName, cells).run(problem);
+    return WorksheetReading(bytes, sheetName, cells).run(problem);
 }
 
 } // namespace authoring

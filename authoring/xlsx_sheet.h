@@ -22,8 +22,9 @@ struct SheetCells {
 };
 
 // The rows holding a cell with text, in order, each at its row number
-// (SheetRow::line); a sheet far larger than any sheet of questions is a problem.
-std::vector<SheetRow> readWorksheet(const QByteArray& bytes, const QString& partName,
+// (SheetRow::line); a sheet far larger than any sheet of questions is a
+// problem. `sheetName` names the sheet in problems: 工作表“单选题”.
+std::vector<SheetRow> readWorksheet(const QByteArray& bytes, const QString& sheetName,
                                     const SheetCells& cells, QString& problem);
 
 constexpr int kMostSheetColumns = 256; // columns further right are not read
