@@ -7,22 +7,17 @@
 // Anything but problems with a message is a finding: a crash, a sanitizer
 // report, questions out of order or a problem without words.
 
-#include "authoring/docx_reader.h"
-#include "authoring/question_checks.h"
+#include "source_invariants.h"
 
+#include "authoring/docx_reader.h"
 #include "tests/packages/test_packages.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+using namespace fuzzing;
 
 namespace {
-
-[[noreturn]] void finding(const char* what) {
-    std::fprintf(stderr, "finding: %s\n", what);
-    std::abort();
-}
 
 QByteArray package(const QByteArray& rest) {
     const std::vector<QByteArray> parts = testpackages::partsOf(rest, 3);
@@ -46,22 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray rest = QByteArray(reinterpret_cast<const char*>(data) + 1, int(size - 1));
     const QByteArray bytes = (data[0] & 1) ? package(rest) : rest;
     const authoring::ParsedSource parsed = authoring::parseDocxSource(bytes);
-    int number = 0;
-    for (const authoring::SourceQuestion& q : parsed.questions) {
-        if (q.number != ++number)
-            finding("questions not numbered 1, 2, 3, ...");
-        if (q.line < 0 || q.answerLine < 0)
-            finding("a question before the document");
-    }
-    std::vector<authoring::SourceProblem> problems = parsed.problems;
-    for (const authoring::SourceQuestion& q : parsed.questions)
-        authoring::checkQuestion(q, problems);
-    for (const authoring::SourceProblem& p : problems) {
-        if (p.text.isEmpty())
-            finding("a problem without a message");
-        if (p.line < 0 || p.question < 0 || p.question > number)
-            finding("a problem outside the document");
-    }
+    expectPackageReading(parsed);
     int lastSkipped = 0;
     for (const authoring::SkippedLine& s : parsed.skipped) {
         if (s.line <= lastSkipped)

@@ -70,4 +70,26 @@ inline void checkEachQuestion(const authoring::ParsedSource& parsed) {
     }
 }
 
+// A package's reading (.docx, .xlsx), whose places are paragraphs or rows
+// the target cannot count: questions numbered in order at places of the
+// file, every problem (the reader's and the checks') with its words.
+inline void expectPackageReading(const authoring::ParsedSource& parsed) {
+    int number = 0;
+    for (const authoring::SourceQuestion& q : parsed.questions) {
+        if (q.number != ++number)
+            finding("questions not numbered 1, 2, 3, ...");
+        if (q.line < 0 || q.answerLine < 0)
+            finding("a question before the file");
+    }
+    std::vector<authoring::SourceProblem> problems = parsed.problems;
+    for (const authoring::SourceQuestion& q : parsed.questions)
+        authoring::checkQuestion(q, problems);
+    for (const authoring::SourceProblem& p : problems) {
+        if (p.text.isEmpty())
+            finding("a problem without a message");
+        if (p.line < 0 || p.question < 0 || p.question > number)
+            finding("a problem outside the file");
+    }
+}
+
 } // namespace fuzzing
