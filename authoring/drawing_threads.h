@@ -1,0 +1,22 @@
+#pragma once
+
+// How many threads draw the question pictures.
+
+#include <QString>
+
+namespace authoring {
+
+// More threads than this are refused: each holds pictures in memory.
+constexpr int kMostDrawingThreads = 64;
+
+struct DrawingThreads {
+    int count = 1;
+    QString warning; // why CHENGXIU_BANK_THREADS was not used; empty when it was, or not set
+};
+
+// One thread per core (QThread::idealThreadCount()), or as many as the
+// environment variable CHENGXIU_BANK_THREADS says, from 1 to
+// kMostDrawingThreads; any other value of it is left unused, with a warning.
+DrawingThreads drawingThreads();
+
+} // namespace authoring
