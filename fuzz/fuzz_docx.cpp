@@ -10,31 +10,22 @@
 #include "authoring/docx_reader.h"
 #include "authoring/question_checks.h"
 
-#include <QDir>
-#include <QFile>
+#include "tests/packages/zip_writer.h"
+
 #include <QList>
-#include <QTemporaryFile>
-#include <minizip/zip.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
 [[noreturn]] void finding(const char* what) {
     std::fprintf(stderr, "finding: %s\n", what);
     std::abort();
-}
-
-void addPart(zipFile zip, const char* name, const QByteArray& bytes) {
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION) != ZIP_OK ||
-        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())) != ZIP_OK ||
-        zipCloseFileInZip(zip) != ZIP_OK)
-        finding("the scratch zip cannot be written");
 }
 
 QByteArray package(const QByteArray& rest) {
@@ -51,21 +42,16 @@ QByteArray package(const QByteArray& rest) {
             into += '\0';
         into += part;
     }
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/fuzz_docx_XXXXXX.docx"));
-    if (!file.open())
-        finding("no scratch file");
-    file.close();
-    zipFile zip = zipOpen(QFile::encodeName(file.fileName()).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        finding("the scratch zip cannot be opened");
-    addPart(zip, "word/document.xml", document);
+    std::vector<testpackages::ZipEntry> entries = {{"word/document.xml", document}};
     if (!numbering.isEmpty())
-        addPart(zip, "word/numbering.xml", numbering);
+        entries.push_back({"word/numbering.xml", numbering});
     if (!styles.isEmpty())
-        addPart(zip, "word/styles.xml", styles);
-    zipClose(zip, nullptr);
-    file.open();
-    return file.readAll();
+        entries.push_back({"word/styles.xml", styles});
+    try {
+        return testpackages::zipOf(entries);
+    } catch (const std::runtime_error&) {
+        finding("the scratch zip cannot be written");
+    }
 }
 
 } // namespace

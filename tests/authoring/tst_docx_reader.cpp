@@ -8,11 +8,12 @@
 #include "authoring/source_render.h"
 #include "authoring/teacher_picture.h"
 
+#include "tests/packages/word_document.h"
+#include "tests/packages/zip_writer.h"
+
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <map>
-#include <minizip/zip.h>
 
 using namespace authoring;
 
@@ -25,39 +26,18 @@ QByteArray fixture(const char* name) {
     return file.readAll();
 }
 
-struct Part {
-    const char* name;
-    QByteArray bytes;
-};
+using testpackages::ZipEntry;
+using testpackages::ZipMethod;
+using testpackages::zipOf;
 
-// A zip of `parts` written by minizip's writer; `method` 0 stores them unpacked.
-QByteArray zipOf(const std::vector<Part>& parts, int method = Z_DEFLATED) {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("p.docx")));
-    zipFile zip = zipOpen(path.constData(), APPEND_STATUS_CREATE);
-    for (const Part& part : parts) {
-        zip_fileinfo info{};
-        zipOpenNewFileInZip(zip, part.name, &info, nullptr, 0, nullptr, 0, nullptr, method,
-                            Z_BEST_COMPRESSION);
-        zipWriteInFileInZip(zip, part.bytes.constData(), unsigned(part.bytes.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    QFile file(QString::fromLocal8Bit(path));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-const char* const kWord =
-    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+const char* const kWord = testpackages::kWordNamespace;
 
 // A document.xml of `paragraphs` (plain text each).
 QByteArray documentOf(const QStringList& paragraphs) {
-    QByteArray xml =
-        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + kWord + "><w:body>";
+    std::vector<testpackages::WordParagraph> plain;
     for (const QString& p : paragraphs)
-        xml += "<w:p><w:r><w:t xml:space=\"preserve\">" + p.toUtf8() + "</w:t></w:r></w:p>";
-    return xml + "</w:body></w:document>";
+        plain.push_back({p});
+    return testpackages::wordDocumentXml(plain);
 }
 
 QByteArray simplePaper() {
@@ -278,17 +258,15 @@ private slots:
             << zipOf({{"word/document.xml",
                        documentOf({QString(3 * 1024 * 1024, QLatin1Char(' '))})}})
             << QStringLiteral("解压后太大");
-        std::vector<Part> many;
-        static std::vector<QByteArray> names;
+        std::vector<ZipEntry> many;
         for (int i = 0; i <= 10000; ++i)
-            names.push_back("word/n" + QByteArray::number(i));
-        for (const QByteArray& name : names)
-            many.push_back({name.constData(), QByteArray()});
+            many.push_back({"word/n" + QByteArray::number(i), QByteArray()});
         many.push_back({"word/document.xml", simplePaper()});
-        QTest::newRow("10 001 entries") << zipOf(many, 0) << QStringLiteral("超过 10000 个");
+        QTest::newRow("10 001 entries")
+            << zipOf(many, ZipMethod::Stored) << QStringLiteral("超过 10000 个");
         QTest::newRow("truncated")
             << paper.left(paper.size() / 2) << QStringLiteral("损坏或不完整");
-        QByteArray damaged = zipOf({{"word/document.xml", simplePaper()}}, 0);
+        QByteArray damaged = zipOf({{"word/document.xml", simplePaper()}}, ZipMethod::Stored);
         damaged[damaged.indexOf("一加一") + 1] = 'X';
         QTest::newRow("damaged (checksum)") << damaged << QStringLiteral("损坏或不完整");
         QTest::newRow("no document.xml")

@@ -43,7 +43,7 @@ QByteArray ourForm() {
         for (int i = 0; i < 4; ++i) {
             const QByteArray option = QByteArray::number(n * 4 + i);
             out += QByteArray(1, char('A' + i)) + ". " +
-                   (n % 3 == 1   ? option
+                   (n % 3 == 1 ? option
                     : n % 3 == 2 ? "断电以后内存中的数据会全部丢失，硬盘上的第 " + option +
                                        " 个文件却仍然保存完好，可以再读出来"
                                  : "高速缓存 " + option) +
@@ -67,8 +67,8 @@ QByteArray giftForm() {
                    "\\}\\\\) 的值是{=A ~B ~C ~D}\n\n";
         else
             out += "::" + number + ":: [html]<p>执行下面的程序段，输出的结果是（  ）。</p>" +
-                   "<pre>int a = " + number + ";\ncout &lt;&lt; a * 2;</pre>{~1 =" +
-                   QByteArray::number(2 * n) + " ~3 ~4}\n\n";
+                   "<pre>int a = " + number +
+                   ";\ncout &lt;&lt; a * 2;</pre>{~1 =" + QByteArray::number(2 * n) + " ~3 ~4}\n\n";
     }
     return out;
 }
@@ -88,8 +88,7 @@ Drawn drawnOn(const QByteArray& source, int threads) {
         read.parsed.questions, kExamples, problems,
         [&drawn, caller](int done, int total) {
             drawn.progress << QStringLiteral("%1/%2").arg(done).arg(total);
-            drawn.progressOnCaller =
-                drawn.progressOnCaller && QThread::currentThread() == caller;
+            drawn.progressOnCaller = drawn.progressOnCaller && QThread::currentThread() == caller;
         },
         threads);
     if (!problems.empty())
@@ -274,8 +273,8 @@ private slots:
         QTest::newRow("not set") << QByteArray() << 0 << false;
         QTest::newRow("one") << QByteArray("1") << 1 << false;
         QTest::newRow("blanks around") << QByteArray(" 3 ") << 3 << false;
-        QTest::newRow("the most") << QByteArray::number(kMostDrawingThreads)
-                                  << kMostDrawingThreads << false;
+        QTest::newRow("the most") << QByteArray::number(kMostDrawingThreads) << kMostDrawingThreads
+                                  << false;
         QTest::newRow("zero") << QByteArray("0") << 0 << true;
         QTest::newRow("too many") << QByteArray::number(kMostDrawingThreads + 1) << 0 << true;
         QTest::newRow("negative") << QByteArray("-2") << 0 << true;
