@@ -14,7 +14,8 @@ QByteArray wordDocumentXml(const std::vector<WordParagraph>& paragraphs) {
         xml += "<w:p><w:r>";
         if (p.code)
             xml += "<w:rPr><w:rFonts w:ascii=\"Consolas\" w:hAnsi=\"Consolas\"/></w:rPr>";
-        xml += "<w:t xml:space=\"preserve\">" + p.text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
+        xml +=
+            "<w:t xml:space=\"preserve\">" + p.text.toHtmlEscaped().toUtf8() + "</w:t></w:r></w:p>";
     }
     return xml + "</w:body></w:document>";
 }

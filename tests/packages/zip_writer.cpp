@@ -12,7 +12,8 @@ namespace {
 // The zip open for writing, closed however the scope is left.
 class OpenZip {
 public:
-    explicit OpenZip(const QByteArray& path) : zip_(zipOpen(path.constData(), APPEND_STATUS_CREATE)) {
+    explicit OpenZip(const QByteArray& path)
+        : zip_(zipOpen(path.constData(), APPEND_STATUS_CREATE)) {
         if (!zip_)
             throw std::runtime_error("a zip file cannot be made");
     }
