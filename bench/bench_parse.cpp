@@ -25,10 +25,15 @@ std::vector<testpackages::WordParagraph> paperParagraphs(int questions) {
             line(QStringLiteral("for (int i = 1; i <= %1; i++)").arg(n), true);
             line(QStringLiteral("    s += i * i;"), true);
             line(QStringLiteral("cout << s;"), true);
-            line(QStringLiteral("A．%1　　B．%2　　C．%3　　D．%4").arg(n).arg(n + 1).arg(n + 2).arg(n + 3));
+            line(QStringLiteral("A．%1　　B．%2　　C．%3　　D．%4")
+                     .arg(n)
+                     .arg(n + 1)
+                     .arg(n + 2)
+                     .arg(n + 3));
             break;
         case 1:
-            line(QStringLiteral("%1．十进制数 %1 转换为二进制数以后，其中数字 1 的个数是（  ）。").arg(n));
+            line(QStringLiteral("%1．十进制数 %1 转换为二进制数以后，其中数字 1 的个数是（  ）。")
+                     .arg(n));
             for (int i = 0; i < 4; ++i)
                 line(QStringLiteral("%1．%2").arg(QLatin1Char(char('A' + i))).arg(n % 7 + i));
             break;
@@ -93,15 +98,14 @@ void measureParse(int questions, int repeats, ResultTable& table) {
     }
     const double floor = median(texts);
     const double measured = median(documents);
-    table.add(QStringLiteral("parse a .docx of %1 questions (%2 packed, %3 of XML)")
-                  .arg(questions)
-                  .arg(QStringLiteral("%1 KiB").arg(docx.size() / 1024))
-                  .arg(QStringLiteral("%1 KiB").arg(
-                      testpackages::wordDocumentXml(paper).size() / 1024)),
-              formatMs(measured),
-              formatMs(floor) + QStringLiteral(" the same questions as text"),
-              ratioText(measured / floor), QStringLiteral("<= 2 x"),
-              measured <= 2 * floor ? QStringLiteral("yes") : QStringLiteral("no"));
+    table.add(
+        QStringLiteral("parse a .docx of %1 questions (%2 packed, %3 of XML)")
+            .arg(questions)
+            .arg(QStringLiteral("%1 KiB").arg(docx.size() / 1024))
+            .arg(QStringLiteral("%1 KiB").arg(testpackages::wordDocumentXml(paper).size() / 1024)),
+        formatMs(measured), formatMs(floor) + QStringLiteral(" the same questions as text"),
+        ratioText(measured / floor), QStringLiteral("<= 2 x"),
+        measured <= 2 * floor ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 } // namespace bench
