@@ -7,7 +7,7 @@ namespace authoring {
 
 DrawingThreads drawingThreads() {
     DrawingThreads threads;
-    threads.count = qMax(1, QThread::idealThreadCount());
+    threads.count = qBound(1, QThread::idealThreadCount(), kMostDrawingThreads);
     const QString asked = qEnvironmentVariable("CHENGXIU_BANK_THREADS").trimmed();
     if (asked.isEmpty())
         return threads;

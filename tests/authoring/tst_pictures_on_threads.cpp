@@ -290,7 +290,8 @@ private slots:
             qputenv("CHENGXIU_BANK_THREADS", asked);
         const DrawingThreads threads = drawingThreads();
         qunsetenv("CHENGXIU_BANK_THREADS");
-        QCOMPARE(threads.count, count > 0 ? count : qMax(1, QThread::idealThreadCount()));
+        QCOMPARE(threads.count,
+                 count > 0 ? count : qBound(1, QThread::idealThreadCount(), kMostDrawingThreads));
         QCOMPARE(!threads.warning.isEmpty(), warned);
         if (warned)
             QVERIFY(threads.warning.contains(QString::fromLatin1(asked.trimmed())));
