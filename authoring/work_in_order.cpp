@@ -109,6 +109,7 @@ private:
 class Workers {
 public:
     Workers(OrderedRun& run, int count) : run_(run) {
+        threads_.reserve(size_t(count)); // so that only starting a thread can fail below
         try {
             for (int i = 0; i < count; ++i)
                 threads_.emplace_back([&run] { run.work(); });
