@@ -9,7 +9,6 @@ namespace authoring {
 
 namespace {
 
-constexpr int kPerPage = kProofColumns * kProofRows;
 constexpr int kMargin = 24;
 constexpr int kGapX = 20;
 constexpr int kCaptionHeight = 26;
@@ -25,15 +24,18 @@ QSize pageSize() {
 
 } // namespace
 
-ProofSheets::ProofSheets(int questionCount)
-    : questionCount_(questionCount), pageCount_((questionCount + kPerPage - 1) / kPerPage) {}
+int proofPageCount(int questionCount) {
+    return (questionCount + kProofQuestionsPerPage - 1) / kProofQuestionsPerPage;
+}
 
-void ProofSheets::startPage() {
-    page_ = QImage(pageSize(), QImage::Format_RGB32);
+ProofPageQuestions proofPageQuestions(int page, int questionCount) {
+    const int first = (page - 1) * kProofQuestionsPerPage;
+    return {first, qMin(questionCount, first + kProofQuestionsPerPage)};
+}
+
+ProofPage::ProofPage(int page, int questionCount) : page_(pageSize(), QImage::Format_RGB32) {
     page_.fill(Qt::white);
-    const int pageNumber = added_ / kPerPage + 1;
-    const int first = added_ + 1;
-    const int last = qMin(questionCount_, added_ + kPerPage);
+    const ProofPageQuestions shown = proofPageQuestions(page, questionCount);
     QPainter painter(&page_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
@@ -41,22 +43,15 @@ void ProofSheets::startPage() {
     painter.drawText(QRect(kMargin, kMargin, page_.width() - 2 * kMargin, kTitleHeight),
                      Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("校对页 %1/%2：第 %3–%4 题，共 %5 题")
-                         .arg(pageNumber)
-                         .arg(pageCount_)
-                         .arg(first)
-                         .arg(last)
-                         .arg(questionCount_));
+                         .arg(page)
+                         .arg(proofPageCount(questionCount))
+                         .arg(shown.first + 1)
+                         .arg(shown.end)
+                         .arg(questionCount));
 }
 
-void ProofSheets::finishPage() {
-    pages_.push_back(encodePng(page_.convertToFormat(QImage::Format_RGB888)));
-    page_ = QImage();
-}
-
-void ProofSheets::add(int number, const QString& answer, const QImage& picture) {
-    if (added_ % kPerPage == 0)
-        startPage();
-    const int cell = added_ % kPerPage;
+void ProofPage::add(int number, const QString& answer, const QImage& picture) {
+    const int cell = added_++;
     const int x = kMargin + (cell % kProofColumns) * (kThumb.width() + kGapX);
     const int y = kMargin + kTitleHeight +
                   (cell / kProofColumns) * (kCaptionHeight + kThumb.height() + kGapY);
@@ -72,16 +67,10 @@ void ProofSheets::add(int number, const QString& answer, const QImage& picture) 
     painter.drawText(caption, Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("答案 %1").arg(answer));
     painter.drawImage(QRect(QPoint(x, y + kCaptionHeight), kThumb), picture);
-    painter.end();
-    ++added_;
-    if (added_ % kPerPage == 0 || added_ == questionCount_)
-        finishPage();
 }
 
-std::vector<QByteArray> ProofSheets::finish() {
-    if (!page_.isNull())
-        finishPage();
-    return std::move(pages_);
+QByteArray ProofPage::finish() {
+    return encodePng(std::move(page_).convertToFormat(QImage::Format_RGB888));
 }
 
 QString proofFileName(int page, int pageCount) {

@@ -1,11 +1,13 @@
 #include "question_pictures.h"
 
+#include "drawing_threads.h"
 #include "font_coverage.h"
 #include "picture_style.h"
 #include "proof_sheet.h"
 #include "question_drawing.h"
 #include "question_layout.h"
 #include "teacher_picture.h"
+#include "work_in_order.h"
 
 #include "questionbank/exam_size.h"
 
@@ -35,6 +37,30 @@ struct LaidOutQuestion {
     QImage teacherPicture;
 };
 
+// The questions of one proof page as PNG files, and the page.
+struct DrawnPage {
+    std::vector<QByteArray> pictures;
+    QByteArray proof;
+};
+
+// Proof page `page` (from 1) drawn, with each of its questions: a page at a
+// time is what one thread draws, so that the proof pages are drawn on every
+// core too and each thread holds one page.
+DrawnPage drawPage(const std::vector<LaidOutQuestion>& laidOut, int page) {
+    const int total = int(laidOut.size());
+    ProofPage proof(page, total);
+    DrawnPage drawn;
+    const ProofPageQuestions shown = proofPageQuestions(page, total);
+    for (int i = shown.first; i < shown.end; ++i) {
+        const LaidOutQuestion& laid = laidOut[size_t(i)];
+        const QImage picture = drawQuestion(laid.layout, laid.teacherPicture);
+        drawn.pictures.push_back(encodePng(picture));
+        proof.add(laid.question->number, laid.question->answer, picture);
+    }
+    drawn.proof = proof.finish();
+    return drawn;
+}
+
 // Whether any problem belongs to question `number`.
 bool hasProblems(const std::vector<SourceProblem>& problems, int number) {
     for (const SourceProblem& p : problems) {
@@ -48,7 +74,7 @@ bool hasProblems(const std::vector<SourceProblem>& problems, int number) {
 
 QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questions,
                                       const QString& baseDir, std::vector<SourceProblem>& problems,
-                                      const RenderProgress& progress) {
+                                      const RenderProgress& progress, int threads) {
     QuestionPictures out;
     const QDir base(baseDir);
     std::vector<LaidOutQuestion> laidOut;
@@ -75,16 +101,30 @@ QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questio
     if (!problems.empty())
         return out;
 
-    ProofSheets proof(int(laidOut.size()));
-    for (const LaidOutQuestion& laid : laidOut) {
-        const SourceQuestion& q = *laid.question;
-        const QImage image = drawQuestion(laid.layout, laid.teacherPicture);
-        out.questions.push_back({q.number, q.line, q.answer, encodePng(image)});
-        proof.add(q.number, q.answer, image);
-        if (progress)
-            progress(int(out.questions.size()), int(laidOut.size()));
+    if (threads == 0) {
+        const DrawingThreads chosen = drawingThreads();
+        threads = chosen.count;
+        if (!chosen.warning.isEmpty())
+            out.warnings << chosen.warning;
     }
-    out.proofPages = proof.finish();
+    // The laying out has installed the font substitutes (textFont()) on this
+    // thread before any drawing thread starts.
+    const int total = int(laidOut.size());
+    const int pages = proofPageCount(total);
+    std::vector<DrawnPage> drawn(static_cast<size_t>(pages));
+    runInOrder(
+        pages, threads, 2 * threads,
+        [&laidOut, &drawn](int page) { drawn[size_t(page)] = drawPage(laidOut, page + 1); },
+        [&](int page) {
+            DrawnPage done = std::move(drawn[size_t(page)]);
+            for (QByteArray& png : done.pictures) {
+                const SourceQuestion& q = *laidOut[out.questions.size()].question;
+                out.questions.push_back({q.number, q.line, q.answer, std::move(png)});
+                if (progress)
+                    progress(int(out.questions.size()), total);
+            }
+            out.proofPages.push_back(std::move(done.proof));
+        });
 
     if (int(out.questions.size()) < questionbank::kExamSize)
         out.warnings << QStringLiteral("注意：只有 %1 道题；模拟考试要从题库里抽 %2 道题。")

@@ -34,9 +34,12 @@ using RenderProgress = std::function<void(int drawn, int total)>;
 // `baseDir`); a picture that cannot be used and a question that does not fit
 // are added to `problems`, which already holds those of the reading. Only
 // when it is then empty are the questions drawn, and the proof sheets.
+// The pictures are drawn on `threads` threads (0: as drawingThreads() says),
+// the same to the byte on any number; `progress` is called on the calling
+// thread for every question in order, a proof page of them at a time.
 // Needs a QGuiApplication.
 QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questions,
                                       const QString& baseDir, std::vector<SourceProblem>& problems,
-                                      const RenderProgress& progress = {});
+                                      const RenderProgress& progress = {}, int threads = 0);
 
 } // namespace authoring

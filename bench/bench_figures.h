@@ -30,9 +30,14 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs, 
 void measureStartUpReads(const std::vector<BenchBank>& banks, const QString& programDir,
                          ResultTable& table);
 
-// Rendering a question source of `questions` questions, in process and as the
-// chengxiu-bank render command, against encoding as many blank pictures.
+// Rendering a question source of `questions` questions, in process on one
+// core and as the chengxiu-bank render command on all, against encoding as
+// many blank pictures; the command on all cores against the same on one.
 void measureRender(const QString& cacheFolder, int questions, int repeats, ResultTable& table);
+
+// Reading a .docx paper of `questions` questions against reading the same
+// paper as text.
+void measureParse(int questions, int repeats, ResultTable& table);
 
 // chengxiu-bank list, export and check on `bank` as processes, against
 // mdb-export -b raw of the same table (reading it, and writing it to one file).

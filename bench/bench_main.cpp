@@ -1,6 +1,7 @@
 // chengxiu-bench: measures the program's figures against floors measured in
 // the same run and prints them as a table.
-//   chengxiu-bench [--cache DIR] [--quick] [--only query|switch|save|startup|render|tool]
+//   chengxiu-bench [--cache DIR] [--quick]
+//                  [--only query|switch|save|startup|render|parse|tool]
 
 #include "bench_figures.h"
 
@@ -25,14 +26,25 @@ QString firstLineWith(const QString& path, const QByteArray& key) {
     return QString();
 }
 
+// The load averages of the last 1, 5 and 15 minutes.
+QString loadAverages() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll())
+        .split(QLatin1Char(' '))
+        .mid(0, 3)
+        .join(QStringLiteral(", "));
+}
+
 void describeMachine() {
     const QString memory = firstLineWith(QStringLiteral("/proc/meminfo"), "MemTotal");
     bench::say(
-        QStringLiteral("machine: %1 CPUs, %2, %3 GiB RAM, Qt %4")
+        QStringLiteral("machine: %1 CPUs, %2, %3 GiB RAM, Qt %4; load %5")
             .arg(QThread::idealThreadCount())
             .arg(firstLineWith(QStringLiteral("/proc/cpuinfo"), "model name"))
             .arg(double(memory.split(' ').value(0).toLongLong()) / (1024.0 * 1024.0), 0, 'f', 1)
-            .arg(QString::fromLatin1(qVersion())));
+            .arg(QString::fromLatin1(qVersion()), loadAverages()));
 }
 
 } // namespace
@@ -61,9 +73,10 @@ int main(int argc, char* argv[]) {
         describeMachine();
         bench::ResultTable table;
         std::vector<bench::BenchBank> banks;
-        // Rendering needs none of the banks.
+        // Rendering and parsing need none of the banks.
+        const bool withoutBanks = only == QLatin1String("render") || only == QLatin1String("parse");
         for (int questions : {100, 1000, 5000}) {
-            if (only == QLatin1String("render"))
+            if (withoutBanks)
                 break;
             bench::say(QStringLiteral("bank of %1 questions ...").arg(questions));
             banks.push_back(bench::cachedBank(cache, questions));
@@ -89,7 +102,11 @@ int main(int argc, char* argv[]) {
             bench::say(QStringLiteral("render ..."));
             bench::measureRender(cache, 1000, quick ? 1 : 3, table);
         }
-        if (only == QLatin1String("render")) {
+        if (wanted("parse")) {
+            bench::say(QStringLiteral("parse ..."));
+            bench::measureParse(500, quick ? 5 : 21, table);
+        }
+        if (withoutBanks) {
             bench::say(QString());
             table.print();
             return 0;

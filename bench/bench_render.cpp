@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QProcessEnvironment>
+#include <QThread>
 #include <stdexcept>
 
 namespace bench {
@@ -60,7 +61,31 @@ double blankEncodingMs(int questions) {
     return double(monotonicNs() - start) / 1e6;
 }
 
+// CHENGXIU_BANK_THREADS set while it lives, then as it was.
+class AskedThreads {
+public:
+    explicit AskedThreads(int threads)
+        : was_(qgetenv(kName)), wasSet_(qEnvironmentVariableIsSet(kName)) {
+        qputenv(kName, QByteArray::number(threads));
+    }
+    ~AskedThreads() {
+        if (wasSet_)
+            qputenv(kName, was_);
+        else
+            qunsetenv(kName);
+    }
+    AskedThreads(const AskedThreads&) = delete;
+    AskedThreads& operator=(const AskedThreads&) = delete;
+
+    static constexpr const char* kName = "CHENGXIU_BANK_THREADS";
+
+private:
+    const QByteArray was_;
+    const bool wasSet_;
+};
+
 double renderInProcessMs(const QByteArray& source, int questions) {
+    const AskedThreads oneCore(1);
     const qint64 start = monotonicNs();
     const authoring::RenderedSource rendered =
         authoring::renderSource(source, QString(), authoring::SourceFormat::Chengxiu);
@@ -70,9 +95,15 @@ double renderInProcessMs(const QByteArray& source, int questions) {
     return ms;
 }
 
-double renderCommandMs(const QString& sourcePath, const QString& dir) {
+// `threads` 0: as many as the tool takes by itself, one per core.
+double renderCommandMs(const QString& sourcePath, const QString& dir, int threads) {
     QDir(dir).removeRecursively();
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(AskedThreads::kName));
+    if (threads > 0)
+        environment.insert(QString::fromLatin1(AskedThreads::kName), QString::number(threads));
+    process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     const qint64 start = monotonicNs();
@@ -98,26 +129,42 @@ void measureRender(const QString& cacheFolder, int questions, int repeats, Resul
 
     std::vector<double> floors;
     std::vector<double> inProcess;
-    std::vector<double> commands;
+    std::vector<double> oneCore;
+    std::vector<double> allCores;
     for (int i = 0; i < repeats; ++i) {
         floors.push_back(blankEncodingMs(questions));
         inProcess.push_back(renderInProcessMs(source, questions));
-        commands.push_back(renderCommandMs(sourcePath, out));
+        oneCore.push_back(renderCommandMs(sourcePath, out, 1));
+        allCores.push_back(renderCommandMs(sourcePath, out, 0));
     }
     QDir(out).removeRecursively();
     const double floor = median(floors);
     const double library = median(inProcess);
-    const double command = median(commands);
+    const double single = median(oneCore);
+    const double command = median(allCores);
+    const int cores = QThread::idealThreadCount();
     const QString floorText =
         formatMs(floor) + QStringLiteral(" encoding %1 blank pictures").arg(questions);
-    table.add(QStringLiteral("render %1 questions in process (read, lay out, draw, encode, proof)")
+    table.add(QStringLiteral("render %1 questions in process on one core (read, lay out, draw, "
+                             "encode, proof)")
                   .arg(questions),
               formatMs(library), floorText, ratioText(library / floor), QStringLiteral("stated"),
               QString());
-    table.add(QStringLiteral("chengxiu-bank render, %1 questions, files written").arg(questions),
+    table.add(QStringLiteral("chengxiu-bank render, %1 questions, files written, on all %2 cores")
+                  .arg(questions)
+                  .arg(cores),
               formatMs(command), floorText, ratioText(command / floor),
               QStringLiteral("well under 60 s"),
               command < 30000 ? QStringLiteral("yes") : QStringLiteral("no"));
+    const bool judged = cores >= 2;
+    table.add(QStringLiteral("chengxiu-bank render, %1 questions, on all %2 cores against one")
+                  .arg(questions)
+                  .arg(cores),
+              formatMs(command), formatMs(single) + QStringLiteral(" on one core"),
+              ratioText(command / single),
+              judged ? QStringLiteral("<= 0.6 x") : QStringLiteral("stated (one core)"),
+              judged ? (command <= 0.6 * single ? QStringLiteral("yes") : QStringLiteral("no"))
+                     : QString());
 }
 
 } // namespace bench

@@ -7,30 +7,32 @@
 // Anything but problems with a message is a finding: a crash, a sanitizer
 // report, questions out of order or a problem without words.
 
+#include "package_parts.h"
 #include "source_invariants.h"
 
 #include "authoring/docx_reader.h"
-#include "tests/packages/test_packages.h"
+#include "tests/packages/zip_writer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 using namespace fuzzing;
 
 namespace {
 
 QByteArray package(const QByteArray& rest) {
-    const std::vector<QByteArray> parts = testpackages::partsOf(rest, 3);
-    const QByteArray &document = parts[0], &numbering = parts[1], &styles = parts[2];
-    std::vector<testpackages::Part> zipped = {{QStringLiteral("word/document.xml"), document}};
-    if (!numbering.isEmpty())
-        zipped.push_back({QStringLiteral("word/numbering.xml"), numbering});
-    if (!styles.isEmpty())
-        zipped.push_back({QStringLiteral("word/styles.xml"), styles});
-    const QByteArray out = testpackages::zipOf(zipped);
-    if (out.isEmpty())
+    const std::vector<QByteArray> parts = partsOf(rest, 3);
+    std::vector<testpackages::ZipEntry> entries = {{"word/document.xml", parts[0]}};
+    if (!parts[1].isEmpty())
+        entries.push_back({"word/numbering.xml", parts[1]});
+    if (!parts[2].isEmpty())
+        entries.push_back({"word/styles.xml", parts[2]});
+    try {
+        return testpackages::zipOf(entries);
+    } catch (const std::runtime_error&) {
         finding("the scratch zip cannot be written");
-    return out;
+    }
 }
 
 } // namespace

@@ -7,24 +7,27 @@
 // Anything but problems with a message is a finding: a crash, a sanitizer
 // report, questions out of order or a problem without words.
 
+#include "package_parts.h"
 #include "source_invariants.h"
 
 #include "authoring/xlsx_reader.h"
-#include "tests/packages/test_packages.h"
+#include "tests/packages/workbook.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 using namespace fuzzing;
 
 namespace {
 
 QByteArray workbook(const QByteArray& rest) {
-    const std::vector<QByteArray> parts = testpackages::partsOf(rest, 3);
-    const QByteArray out = testpackages::workbookOf(parts[0], parts[1], parts[2]);
-    if (out.isEmpty())
+    const std::vector<QByteArray> parts = partsOf(rest, 3);
+    try {
+        return testpackages::workbookOf(parts[0], parts[1], parts[2]);
+    } catch (const std::runtime_error&) {
         finding("the scratch zip cannot be written");
-    return out;
+    }
 }
 
 } // namespace

@@ -7,10 +7,11 @@
 #include "authoring/source_reading.h"
 #include "authoring/source_render.h"
 #include "authoring/teacher_picture.h"
-#include "tests/packages/test_packages.h"
+
+#include "tests/packages/word_document.h"
+#include "tests/packages/zip_writer.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <map>
 
@@ -25,19 +26,18 @@ QByteArray fixture(const char* name) {
     return file.readAll();
 }
 
-using testpackages::Part;
+using testpackages::ZipEntry;
+using testpackages::ZipMethod;
 using testpackages::zipOf;
 
-const char* const kWord =
-    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+const char* const kWord = testpackages::kWordNamespace;
 
 // A document.xml of `paragraphs` (plain text each).
 QByteArray documentOf(const QStringList& paragraphs) {
-    QByteArray xml =
-        QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") + kWord + "><w:body>";
+    std::vector<testpackages::WordParagraph> plain;
     for (const QString& p : paragraphs)
-        xml += "<w:p><w:r><w:t xml:space=\"preserve\">" + p.toUtf8() + "</w:t></w:r></w:p>";
-    return xml + "</w:body></w:document>";
+        plain.push_back({p});
+    return testpackages::wordDocumentXml(plain);
 }
 
 QByteArray simplePaper() {
@@ -258,16 +258,15 @@ private slots:
             << zipOf({{"word/document.xml",
                        documentOf({QString(3 * 1024 * 1024, QLatin1Char(' '))})}})
             << QStringLiteral("解压后太大");
-        std::vector<Part> many;
+        std::vector<ZipEntry> many;
         for (int i = 0; i <= 10000; ++i)
-            many.push_back({QStringLiteral("word/n%1").arg(i), QByteArray()});
+            many.push_back({"word/n" + QByteArray::number(i), QByteArray()});
         many.push_back({"word/document.xml", simplePaper()});
         QTest::newRow("10 001 entries")
-            << zipOf(many, testpackages::Packing::Stored) << QStringLiteral("超过 10000 个");
+            << zipOf(many, ZipMethod::Stored) << QStringLiteral("超过 10000 个");
         QTest::newRow("truncated")
             << paper.left(paper.size() / 2) << QStringLiteral("损坏或不完整");
-        QByteArray damaged =
-            zipOf({{"word/document.xml", simplePaper()}}, testpackages::Packing::Stored);
+        QByteArray damaged = zipOf({{"word/document.xml", simplePaper()}}, ZipMethod::Stored);
         damaged[damaged.indexOf("一加一") + 1] = 'X';
         QTest::newRow("damaged (checksum)") << damaged << QStringLiteral("损坏或不完整");
         QTest::newRow("no document.xml")

@@ -8,7 +8,8 @@
 #include "authoring/source_reading.h"
 #include "authoring/source_render.h"
 #include "authoring/xlsx_number_format.h"
-#include "tests/packages/test_packages.h"
+#include "tests/packages/workbook.h"
+#include "tests/packages/zip_writer.h"
 
 #include <QtTest>
 
@@ -210,7 +211,7 @@ private slots:
         QTest::newRow("truncated")
             << good.left(good.size() / 2) << QStringLiteral("表格已损坏或不完整");
         QTest::newRow("no workbook part")
-            << testpackages::zipOf({{QStringLiteral("xl/styles.xml"), "<s/>"}})
+            << testpackages::zipOf({{"xl/styles.xml", "<s/>"}})
             << QStringLiteral("表格里缺少 xl/workbook.xml，不是完整的 Excel 表格");
         QTest::newRow("no header row")
             << workbookOf(sheetOf({{"姓名", "成绩"}, {"张三", "90"}})) << QStringLiteral("表头行");
