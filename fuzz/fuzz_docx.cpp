@@ -8,31 +8,24 @@
 // report, questions out of order or a problem without words.
 
 #include "package_parts.h"
-#include "source_invariants.h"
 
 #include "authoring/docx_reader.h"
 #include "tests/packages/zip_writer.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 using namespace fuzzing;
 
 namespace {
 
-QByteArray package(const QByteArray& rest) {
-    const std::vector<QByteArray> parts = partsOf(rest, 3);
+QByteArray package(const std::vector<QByteArray>& parts) {
     std::vector<testpackages::ZipEntry> entries = {{"word/document.xml", parts[0]}};
     if (!parts[1].isEmpty())
         entries.push_back({"word/numbering.xml", parts[1]});
     if (!parts[2].isEmpty())
         entries.push_back({"word/styles.xml", parts[2]});
-    try {
-        return testpackages::zipOf(entries);
-    } catch (const std::runtime_error&) {
-        finding("the scratch zip cannot be written");
-    }
+    return testpackages::zipOf(entries);
 }
 
 } // namespace
@@ -40,8 +33,7 @@ QByteArray package(const QByteArray& rest) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const QByteArray rest = QByteArray(reinterpret_cast<const char*>(data) + 1, int(size - 1));
-    const QByteArray bytes = (data[0] & 1) ? package(rest) : rest;
+    const QByteArray bytes = packageInput(data, size, 3, package);
     const authoring::ParsedSource parsed = authoring::parseDocxSource(bytes);
     expectPackageReading(parsed);
     int lastSkipped = 0;

@@ -8,26 +8,19 @@
 // report, questions out of order or a problem without words.
 
 #include "package_parts.h"
-#include "source_invariants.h"
 
 #include "authoring/xlsx_reader.h"
 #include "tests/packages/workbook.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 using namespace fuzzing;
 
 namespace {
 
-QByteArray workbook(const QByteArray& rest) {
-    const std::vector<QByteArray> parts = partsOf(rest, 3);
-    try {
-        return testpackages::workbookOf(parts[0], parts[1], parts[2]);
-    } catch (const std::runtime_error&) {
-        finding("the scratch zip cannot be written");
-    }
+QByteArray workbook(const std::vector<QByteArray>& parts) {
+    return testpackages::workbookOf(parts[0], parts[1], parts[2]);
 }
 
 } // namespace
@@ -35,8 +28,7 @@ QByteArray workbook(const QByteArray& rest) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
-    const QByteArray rest = QByteArray(reinterpret_cast<const char*>(data) + 1, int(size - 1));
-    const QByteArray bytes = (data[0] & 1) ? workbook(rest) : rest;
+    const QByteArray bytes = packageInput(data, size, 3, workbook);
     const authoring::ParsedSource parsed = authoring::parseXlsxSource(bytes);
     expectPackageReading(parsed);
     for (const authoring::SourceQuestion& q : parsed.questions) {
