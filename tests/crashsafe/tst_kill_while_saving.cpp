@@ -147,7 +147,13 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     int killedBeforeReady = 0;
     int savesSeen = 0;
     int journalsLeft = 0;
-    for (int round = 0; round < kills; ++round) {
+    // Where the first save adds the row, the journal's window is short: the
+    // kills go on, up to ten times as many, until one has landed in it.
+    int round = 0;
+    auto anotherRound = [&] {
+        return round < kills || (!rowExists && journalsLeft == 0 && round < 10 * kills);
+    };
+    for (; anotherRound(); ++round) {
         if (!rowExists) {
             QFile::remove(bank);
             QFile copy(bank);
@@ -220,7 +226,7 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     }
     qInfo("%d kills: %d during a save, %d before the saver was ready, %d after at least one "
           "finished save, %d left a journal",
-          kills, pendingAtKill, killedBeforeReady, savesSeen, journalsLeft);
+          round, pendingAtKill, killedBeforeReady, savesSeen, journalsLeft);
     // The schedule must actually hit saves in progress for the test to mean anything.
     QVERIFY(pendingAtKill > kills / 10);
     if (!rowExists) // the journal's window must be hit too
