@@ -11,11 +11,14 @@
 // Jackcess made, whose empty UserInfo owns no data page, the first save also
 // takes a new page and changes the usage maps: after every kill the file is
 // byte for byte the bank before the save or the bank holding a saved value.
+// Jackcess then reads the last bank back, and each file a kill may leave
+// where those are known byte for byte: every index whole, every row in it.
 //
 // CHENGXIU_KILLS sets the number of kills of the first case (default 1000);
 // the delays come from a fixed seed, so a run repeats the same schedule.
 
 #include "support_crashsafe.h"
+#include "tests/jet/support_jackcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -227,6 +230,28 @@ void KillWhileSavingTest::killedSaverLeavesOldOrNewValue() {
     qInfo("%d kills: %d during a save, %d before the saver was ready, %d after at least one "
           "finished save, %d left a journal",
           round, pendingAtKill, killedBeforeReady, savesSeen, journalsLeft);
+    // Another engine reads the bank back: Jackcess's check of every index,
+    // each holding every row once with the row's key. Where every state a kill
+    // left is one of the learnt files byte for byte, those files are checked.
+    QStringList checked{bank};
+    if (exactImages) {
+        for (const qint32 value : {kFirst, kSecond}) {
+            const QString image = dir.filePath(QStringLiteral("image-%1.dat").arg(value));
+            QFile file(image);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(images.imageOf(value)) == images.imageOf(value).size());
+            file.close();
+            checked << image;
+        }
+    }
+    if (support::jackcessUnavailable().isEmpty()) {
+        for (const QString& path : checked) {
+            const support::JackcessReading reading = support::readIndexesWithJackcess(path);
+            QVERIFY2(reading.passed, qPrintable(path + QLatin1String(": ") + reading.failure));
+        }
+    } else {
+        qInfo("not read back by Jackcess: %s", qPrintable(support::jackcessUnavailable()));
+    }
     // The schedule must actually hit saves in progress for the test to mean anything.
     QVERIFY(pendingAtKill > kills / 10);
     if (!rowExists) // the journal's window must be hit too
