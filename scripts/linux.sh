@@ -68,30 +68,6 @@ ROOT_PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 NAME_ARCH=$([[ $ARCH == x86_64 ]] && echo x86-64 || echo arm64)
 TARBALL=澄岫-Linux-$NAME_ARCH.tar.gz
 
-# --- waiting for another apt run ---------------------------------------------
-# (as in scripts/windows.sh)
-
-# Waits while another process holds any of the lock files $2..., saying once
-# what it waits for; at $1 (in bash's SECONDS) it stops the script.
-wait_for_locks() {
-  local deadline=$1 holders said=''
-  shift
-  while holders=$(lock_holders "$@") && [[ -n $holders ]]; do
-    if ((SECONDS >= deadline)); then
-      echo "another apt run still holds apt's lock after $(apt_wait_span):" \
-        "$(one_line "$holders"); run scripts/linux.sh again when it has finished" >&2
-      exit 1
-    fi
-    if [[ -z $said ]]; then
-      log "waiting for another apt run to finish: $(one_line "$holders") holds" \
-        "$(one_line "$(lock_paths_held "$@")") (up to $(apt_wait_span))" >&2
-      said=1
-    fi
-    sleep 5
-  done
-  [[ -z $said ]] || log "the other apt run has finished" >&2
-}
-
 # --- one run at a time for each build --------------------------------------------
 
 # Takes lock file $1 (the x86-64 and the arm64 runs share the root and the
@@ -118,41 +94,8 @@ install_packages() {
   # copied folder's window)
   local wanted=(debootstrap debian-archive-keyring qemu-user-static dpkg-dev binutils
     python3 gcc libc6-dev xvfb xauth x11-utils util-linux)
-  local missing=() p
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]} == 0)) && return
-  log "installing ${missing[*]}"
-  machine_apt update -q
-  DEBIAN_FRONTEND=noninteractive machine_apt install -y -q --no-install-recommends "${missing[@]}"
+  install_missing "${wanted[@]}"
 }
-
-# The first URI of this machine's own apt sources (one-line .list files and
-# deb822 .sources files) for suite $1. A school or a build machine far from
-# deb.debian.org has a mirror near it there.
-machine_mirror_for() {
-  local suite=$1 file
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f $file ]] || continue
-    sed -E 's/\[[^]]*\]//' "$file" | awk -v release="$suite" \
-      '$1 ~ /^deb(-src)?$/ && $3 == release { print $2 }'
-  done
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [[ -f $file ]] || continue
-    awk -v release="$suite" '
-      function flush() { if (hit && enabled && uris != "") { split(uris, u, " "); print u[1] }
-                         hit = 0; enabled = 1; uris = "" }
-      BEGIN { enabled = 1 }
-      /^[ \t]*$/ { flush(); next }
-      /^URIs:/ { uris = substr($0, 6) }
-      /^Enabled:[ \t]*no/ { enabled = 0 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release) hit = 1 }
-      END { flush() }' "$file"
-  done
-}
-
-machine_codename() { (. /etc/os-release && echo "${VERSION_CODENAME:-}"); }
 
 # Whether Debian mirror $1 serves suite $2 (its Release file downloads).
 serves_suite() {
@@ -163,9 +106,9 @@ serves_suite() {
   return "$rc"
 }
 
-# The Debian mirror for $SUITE and the source packages: the machine's own,
-# where it still serves $SUITE, else Debian's archive of old releases.
-debian_mirror() {
+# The Debian mirror for the $SUITE root: the machine's own, where it still
+# serves $SUITE, else Debian's archive of old releases.
+root_mirror() {
   if [[ -n ${CHENGXIU_DEBIAN_MIRROR:-} ]]; then
     echo "$CHENGXIU_DEBIAN_MIRROR"
     return
@@ -260,8 +203,7 @@ root_apt_get() { in_root apt-get "$@"; }
 # the folder takes from the school's own system (linux/base-libraries.txt);
 # the X11 libraries the folder copies have none.
 write_root_sources() {
-  local dir=$1 mirror
-  mirror=$(debian_mirror)
+  local dir=$1 mirror=$2
   printf 'deb %s %s main\n' "$mirror" "$SUITE" "$mirror" "$SUITE-updates" >"$dir/etc/apt/sources.list"
   log "the root's apt sources: $(one_line "$(cat "$dir/etc/apt/sources.list")")"
 }
@@ -272,13 +214,13 @@ make_root() {
   hold_lock "$CACHE/.lock-root" "setting up the $SUITE root"
   if [[ ! -f $ROOTFS/.made ]]; then
     local mirror
-    mirror=$(debian_mirror)
+    mirror=$(root_mirror)
     log "making a Debian $SUITE root with debootstrap from $mirror (once; a few minutes)"
     rm -rf "$ROOTFS" "$ROOTFS.partial"
     nice -n 10 debootstrap --variant=minbase --arch=amd64 \
       --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$SUITE" "$ROOTFS.partial" "$mirror" \
       >"$CACHE/debootstrap.log" 2>&1 || { tail -n 20 "$CACHE/debootstrap.log" >&2; exit 1; }
-    write_root_sources "$ROOTFS.partial"
+    write_root_sources "$ROOTFS.partial" "$mirror"
     # (the root's own services never start: it only builds)
     printf '#!/bin/sh\nexit 101\n' >"$ROOTFS.partial/usr/sbin/policy-rc.d"
     chmod 755 "$ROOTFS.partial/usr/sbin/policy-rc.d"
@@ -312,48 +254,10 @@ root_packages() {
 }
 
 # --- Debian's source packages ---------------------------------------------------
-# (fetched and unpacked on this machine as in scripts/windows.sh)
-
-# apt with a source list of our own, so the machine's apt sources stay as they are
-own_apt() {
-  local dir=$CACHE/apt
-  mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
-  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg MIRROR
-  MIRROR=$(debian_mirror)
-  cat >"$dir/sources.list" <<LIST
-deb-src [signed-by=$keyring] $MIRROR bookworm main
-deb-src [signed-by=$keyring] $MIRROR trixie main
-deb [signed-by=$keyring] $MIRROR bookworm main
-LIST
-  apt_waiting "$dir/lists/lock" "$dir/cache/archives/lock" -- \
-    apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
-    -o Dir::Etc::SourceParts="$dir/sources.list.d" \
-    -o Dir::State::Lists="$dir/lists" \
-    -o Dir::Cache="$dir/cache" "$@"
-}
-
-
-# Unpacks Debian's source package $1 at version $2 into
-# $CACHE/src/$1-<version key> with dpkg-source -x, which applies Debian's patch
-# series; prints the folder.
-fetch_source() {
-  local package=$1 version=$2 dir download
-  dir=$CACHE/src/$package-$(version_key "$version")
-  download=$CACHE/src/download-$package
-  if [[ ! -f $dir/.unpacked ]]; then
-    log "fetching Debian's source package $package $version" >&2
-    rm -rf "$dir" "$download"
-    mkdir -p "$download"
-    chown _apt "$download" 2>/dev/null || true
-    download_source "$package=$version" "$download"
-    dpkg-source -x "$download/${package}_${version#*:}.dsc" "$dir" >"$download/dpkg-source.log" 2>&1 ||
-      { cat "$download/dpkg-source.log" >&2; exit 1; }
-    check_patch_series "$dir" "$package" "$version" >&2
-    rm -rf "$download"
-    touch "$dir/.unpacked"
-  fi
-  echo "$dir"
-}
+# (fetched and unpacked on this machine by scripts/debian-common.sh's
+# fetch_source; own_apt also reads bookworm's binary index, for the
+# translations below)
+OWN_APT_BINARY_SUITES=bookworm
 
 # Bookworm's qttranslations5-l10n unpacked into the cache (apt checks the
 # package against the signed index); QT_L10N_DIR is its translations folder.
@@ -405,19 +309,6 @@ build_cmake() {
 
 # --- Qt -------------------------------------------------------------------------
 
-# A make that was killed can leave half-written files with times make takes
-# as up to date: what was built in the five minutes before its log was last
-# written is removed, and made again (as in scripts/windows.sh). Not what
-# configure wrote into bin/ (qmake and qt.conf, which says where the build's
-# mkspecs are), which may be that recent when make was killed soon after it.
-forget_last_outputs() {
-  local build=$1 stopped
-  stopped=$(stat -c %Y "$build/make.log")
-  find "$build" -type f -newermt "@$((stopped - 300))" \( -name '*.o' -o -name '*.a' \
-    -o -name '*.so*' -o -path '*/.pch/*' -o \( -path "$build/bin/*" ! -name qmake ! -name qt.conf \) \) \
-    -delete
-}
-
 # Qt's Core, Gui, Widgets and Test with the xcb platform (X11, and XWayland on
 # a Wayland desktop) and the offscreen one (the bank tool draws without a
 # screen); zlib, FreeType and fontconfig are the system's (every desktop has
@@ -460,7 +351,7 @@ build_qt() {
     grep -E '^(  )?(XCB|xkbcommon|Fontconfig|FreeType|HarfBuzz|PCRE2|ICU|  Using system)' \
       "$build/configure.log" | sed 's/^/   /' || true
   fi
-  [[ -f $build/make.log ]] && forget_last_outputs "$build"
+  [[ -f $build/make.log ]] && forget_last_outputs "$build" '*.so*'
   log "building Qt $QT_DEBIAN for $ARCH (once; about 5 minutes on 6 cores, an hour on 2; log: $build/make.log)"
   echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
   in_root_bash 'cd "$1"; nice -n 10 make -j "$JOBS"' "$build" >>"$build/make.log" 2>&1 ||

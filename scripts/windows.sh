@@ -52,29 +52,6 @@ TRIPLET=$ARCH-w64-mingw32
 # What every CMake build for Windows here is configured with: mingw, Release.
 CROSS_CMAKE=(-G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release)
 
-# --- waiting for another apt run ---------------------------------------------
-
-# Waits while another process holds any of the lock files $2..., saying once
-# what it waits for; at $1 (in bash's SECONDS) it stops the script.
-wait_for_locks() {
-  local deadline=$1 holders said=''
-  shift
-  while holders=$(lock_holders "$@") && [[ -n $holders ]]; do
-    if ((SECONDS >= deadline)); then
-      echo "another apt run still holds apt's lock after $(apt_wait_span):" \
-        "$(one_line "$holders"); run scripts/windows.sh again when it has finished" >&2
-      exit 1
-    fi
-    if [[ -z $said ]]; then
-      log "waiting for another apt run to finish: $(one_line "$holders") holds" \
-        "$(one_line "$(lock_paths_held "$@")") (up to $(apt_wait_span))" >&2
-      said=1
-    fi
-    sleep 5
-  done
-  [[ -z $said ]] || log "the other apt run has finished" >&2
-}
-
 # --- what the machine needs -------------------------------------------------
 
 install_packages() {
@@ -84,93 +61,7 @@ install_packages() {
     wine wine64 xvfb xauth python3 dpkg-dev build-essential cmake ninja-build pkg-config
     autoconf automake libtool bison flex perl qt6-base-dev qt6-base-dev-tools mdbtools-dev
     fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core qttranslations5-l10n qt6-translations-l10n)
-  local missing=() p
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  ((${#missing[@]} == 0)) && return
-  log "installing ${missing[*]}"
-  machine_apt update -q
-  DEBIAN_FRONTEND=noninteractive machine_apt install -y -q --no-install-recommends "${missing[@]}"
-}
-
-# The Debian mirror this machine's apt already uses: the first URI of its own
-# sources (one-line .list files and deb822 .sources files) for its release. A
-# school or a build machine far from deb.debian.org has one near it there.
-machine_debian_mirror() {
-  local codename file
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-  [[ -n $codename ]] || return 0
-  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f $file ]] || continue
-    sed -E 's/\[[^]]*\]//' "$file" | awk -v release="$codename" \
-      '$1 ~ /^deb(-src)?$/ && $3 == release { print $2 }'
-  done
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [[ -f $file ]] || continue
-    awk -v release="$codename" '
-      function flush() { if (hit && enabled && uris != "") { split(uris, u, " "); print u[1] }
-                         hit = 0; enabled = 1; uris = "" }
-      BEGIN { enabled = 1 }
-      /^[ \t]*$/ { flush(); next }
-      /^URIs:/ { uris = substr($0, 6) }
-      /^Enabled:[ \t]*no/ { enabled = 0 }
-      /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release) hit = 1 }
-      END { flush() }' "$file"
-  done
-}
-
-debian_mirror() {
-  if [[ -n ${CHENGXIU_DEBIAN_MIRROR:-} ]]; then
-    echo "$CHENGXIU_DEBIAN_MIRROR"
-    return
-  fi
-  local mirror
-  mirror=$(machine_debian_mirror | head -n1)
-  echo "${mirror:-http://deb.debian.org/debian}"
-}
-
-# apt with a source list of our own, so the machine's apt sources stay as they are
-own_apt() {
-  local dir=$CACHE/apt
-  mkdir -p "$dir/sources.list.d" "$dir/lists/partial" "$dir/cache/archives/partial"
-  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg MIRROR
-  MIRROR=$(debian_mirror)
-  cat >"$dir/sources.list" <<LIST
-deb-src [signed-by=$keyring] $MIRROR bookworm main
-deb-src [signed-by=$keyring] $MIRROR trixie main
-LIST
-  # (its locks are its own: another run of this script on the same cache)
-  apt_waiting "$dir/lists/lock" "$dir/cache/archives/lock" -- \
-    apt-get -o Dir::Etc::SourceList="$dir/sources.list" \
-    -o Dir::Etc::SourceParts="$dir/sources.list.d" \
-    -o Dir::State::Lists="$dir/lists" \
-    -o Dir::Cache="$dir/cache" "$@"
-}
-
-
-# Unpacks Debian's source package $1 at version $2 into
-# $CACHE/src/$1-<version key> with dpkg-source -x, which applies Debian's patch
-# series; prints the folder. Its debian/ folder and dpkg-source's note of the
-# patches applied (.pc/applied-patches) stay there.
-fetch_source() {
-  local package=$1 version=$2 dir download
-  dir=$CACHE/src/$package-$(version_key "$version")
-  download=$CACHE/src/download-$package
-  if [[ ! -f $dir/.unpacked ]]; then
-    log "fetching Debian's source package $package $version" >&2
-    rm -rf "$dir" "$download"
-    mkdir -p "$download"
-    chown _apt "$download" 2>/dev/null || true
-    download_source "$package=$version" "$download"
-    # (the .dsc's own signature is not checked here, apt checked its hash)
-    dpkg-source -x "$download/${package}_${version#*:}.dsc" "$dir" >"$download/dpkg-source.log" 2>&1 ||
-      { cat "$download/dpkg-source.log" >&2; exit 1; }
-    check_patch_series "$dir" "$package" "$version" >&2
-    rm -rf "$download"
-    touch "$dir/.unpacked"
-  fi
-  echo "$dir"
+  install_missing "${wanted[@]}"
 }
 
 # --- the cross Qt -----------------------------------------------------------
@@ -178,18 +69,6 @@ fetch_source() {
 # The windows platform plugin's pen-tablet support needs wintab.h, which
 # Debian's tarball leaves out; this program takes no pen input. The direct2d
 # plugin is not shipped either.
-# A make that was killed (the machine stopped) can leave the files it was
-# writing half written, with times that make takes as up to date. Its log was
-# written last at about that moment: what was built in the five minutes before
-# it is removed, and made again.
-forget_last_outputs() {
-  local build=$1 stopped
-  stopped=$(stat -c %Y "$build/make.log")
-  find "$build" -type f -newermt "@$((stopped - 300))" \( -name '*.o' -o -name '*.a' \
-    -o -name '*.dll' -o -name '*.exe' -o -path '*/.pch/*' -o \( -path "$build/bin/*" ! -name qmake \) \) \
-    -delete
-}
-
 build_cross_qt() {
   local key
   key=$(version_key "$QT_DEBIAN")
@@ -215,7 +94,7 @@ build_cross_qt() {
     (cd "$build" && PATH=$path "$src/configure" "${options[@]}") >"$build/configure.log" 2>&1 ||
       { tail -n 40 "$build/configure.log" >&2; exit 1; }
   fi
-  [[ -f $build/make.log ]] && forget_last_outputs "$build"
+  [[ -f $build/make.log ]] && forget_last_outputs "$build" '*.dll' '*.exe'
   log "building Qt $QT_DEBIAN for $ARCH Windows (once; about 70 minutes on 2 cores; log: $build/make.log)"
   # (each run notes its start and end in the log: the build's time, resumed or not)
   echo "== make started $(date -u '+%F %T')" >>"$build/make.log"
