@@ -540,6 +540,18 @@ std::vector<quint32> pagesOfTable(const PageFile& file, const PageLayout& layout
     return pages;
 }
 
+// Whether a value of one of the index's columns differs between the rows.
+bool keyColumnsChange(const StoredIndex& index, const RowValues& before, const RowValues& after) {
+    const auto valueOf = [](const RowValues& row, int column) {
+        const auto it = row.find(column);
+        return it == row.end() ? Value() : it->second;
+    };
+    return std::any_of(index.columns.begin(), index.columns.end(),
+                       [&](const StoredIndex::KeyColumn& key) {
+                           return !(valueOf(before, key.number) == valueOf(after, key.number));
+                       });
+}
+
 // Moves a changed row's entries in every index on a column whose value
 // changes: the new entry in, the old one out, the count of distinct keys
 // kept beside each index brought in line. A refusal (a constraint, a page
@@ -552,6 +564,9 @@ void updateIndexes(const PageFile& file, PageBatch& batch, const PageLayout& lay
     std::vector<std::pair<size_t, quint32>> counts;
     for (size_t i = 0; i < table.indexes.size(); ++i) {
         const StoredIndex& index = table.indexes[i];
+        if (!keyColumnsChange(index, before, after))
+            continue; // its entry stays; not keyed either, as another column may hold what we
+                      // cannot key
         const bool wasListed = !(keyHasNull(index, before) && index.ignoresNulls());
         const QByteArray oldKey = rowKey(table, index, before);
         const QByteArray newKey = rowKey(table, index, after);

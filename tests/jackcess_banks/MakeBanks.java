@@ -220,6 +220,17 @@ public class MakeBanks {
                      "5");
     }
 
+    // Beside the designer's indexes, a name column a teacher added, with an
+    // index of its own and a name in Chinese: a save of CompleteNum leaves
+    // that index as it is.
+    static void nameIndex(File file) throws Exception {
+        try (Database db = bank(file, designerUserInfo(true)
+                                          .addColumn(new ColumnBuilder("姓名", DataType.TEXT).setLengthInUnits(50))
+                                          .addIndex(new IndexBuilder("姓名").addColumns("姓名")))) {
+            db.getTable("UserInfo").addRow(Column.AUTO_NUMBER, 5, "张三");
+        }
+    }
+
     // The key a plain Long Integer the user must fill in: Required, no
     // DefaultValue, not an AutoNumber.
     static void keyNoDefault(File file) throws Exception {
@@ -301,6 +312,7 @@ public class MakeBanks {
         BANKS.put("userinfo-full-leaf.mdb", MakeBanks::fullLeaf);
         BANKS.put("userinfo-text-completenum.mdb", MakeBanks::textCompleteNum);
         BANKS.put("userinfo-key-no-default.mdb", MakeBanks::keyNoDefault);
+        BANKS.put("userinfo-name-index.mdb", MakeBanks::nameIndex);
     }
 
     public static void main(String[] args) throws Exception {

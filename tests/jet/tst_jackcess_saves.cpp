@@ -80,6 +80,10 @@ private slots:
         // there, so it splits into two leaves.
         QTest::newRow("a full leaf splits") << "userinfo-full-leaf.mdb" << 0 << false
                                             << QList<int>{9005, 9015} << QStringList() << 4;
+        // An index on another column holds a name in Chinese: it is not touched.
+        QTest::newRow("an index on a Chinese name beside")
+            << "userinfo-name-index.mdb" << 0 << false << QList<int>{37, 8} << QStringList{"8"}
+            << 1;
         QTest::newRow("Text CompleteNum with its index")
             << "userinfo-text-completenum.mdb" << 0 << true << QList<int>{37, 1234, 8}
             << QStringList{"8"} << 1;
