@@ -141,11 +141,7 @@ void storeProgress(dataset::Connection& connection, qint32 reached) {
     try {
         query->edit();
         dataset::Field completeNum = query->fieldByName(name(column::completeNum));
-        const jet::Value value = progressValue(completeNum.type(), completeNum.size(), reached);
-        if (value.kind() == jet::Value::Kind::Text)
-            completeNum.setText(value.toText());
-        else
-            completeNum.setInteger(reached);
+        completeNum.setValue(progressValue(completeNum.type(), completeNum.size(), reached));
         query->post();
     } catch (const std::exception& error) {
         try {

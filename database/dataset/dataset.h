@@ -77,8 +77,9 @@ public:
     // The blob contents as a value of bytes, without copying a picture out of
     // the query's result: read them with bytesInPlace() while the value lives.
     jet::Value asBlob() const;
-    void setInteger(qint32 v);      // only while editing; throws DatabaseError otherwise
-    void setText(const QString& v); // likewise, for a Text field
+    void setInteger(qint32 v);          // only while editing; throws DatabaseError otherwise
+    void setText(const QString& v);     // likewise, for a Text field
+    void setValue(const jet::Value& v); // likewise: an integer, a text or Null, as the field is
     jet::ColumnType type() const;
     int size() const; // stored size in bytes (Text: 2 bytes a character)
 
@@ -132,8 +133,6 @@ private:
     friend class Field;
     jet::Value currentValue(int column) const;
     void setPendingValue(int column, const jet::Value& value);
-    void postValue(jet::Database& db, const jet::RowLocation& row, int column,
-                   const jet::Value& value);
     void requireActive() const;
     void postNewRow(jet::Database& db);
     void postChangedRow(jet::Database& db);

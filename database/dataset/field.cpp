@@ -59,6 +59,10 @@ void Field::setText(const QString& v) {
     query_->setPendingValue(column_, jet::Value::text(v));
 }
 
+void Field::setValue(const jet::Value& v) {
+    query_->setPendingValue(column_, v);
+}
+
 jet::ColumnType Field::type() const {
     return query_->table_.columns[size_t(column_)].type;
 }

@@ -225,19 +225,10 @@ void Query::post() {
     pending_.clear();
 }
 
-void Query::postValue(jet::Database& db, const jet::RowLocation& row, int column,
-                      const jet::Value& value) {
-    const QString& name = table_.columns[size_t(column)].name;
-    if (value.kind() == jet::Value::Kind::Text)
-        db.setText(table_.name, row, name, value.toText());
-    else
-        db.setInteger(table_.name, row, name, qint32(value.toInteger()));
-}
-
 void Query::postChangedRow(jet::Database& db) {
     jet::Row& row = table_.rows[size_t(cursor_.current())];
     for (const auto& [column, value] : pending_) {
-        postValue(db, row.location, column, value);
+        db.setValue(table_.name, row.location, table_.columns[size_t(column)].name, value);
         row.values[size_t(column)] = value;
     }
 }
@@ -254,7 +245,7 @@ void Query::postNewRow(jet::Database& db) {
         row.values[size_t(firstColumn)] = firstValue;
         for (size_t i = 1; i < pending_.size(); ++i) {
             const auto& [column, value] = pending_[i];
-            postValue(db, row.location, column, value);
+            db.setValue(table_.name, row.location, table_.columns[size_t(column)].name, value);
             row.values[size_t(column)] = value;
         }
     }

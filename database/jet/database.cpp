@@ -385,14 +385,17 @@ namespace {
 // column's kind): an integer column's bytes, or a Text column's (the row then
 // changes its length); the row's entries move in every index on the column,
 // all in one write.
+// With no `asText`, the column's own kind decides.
 void changeRowValue(Database::Impl& d, const QString& tableName, const RowLocation& row,
-                    const QString& columnName, bool textColumn, const Value& value) {
+                    const QString& columnName, std::optional<bool> asText, const Value& value) {
     if (d.mode != Database::Mode::Update)
         refuse("数据库是以只读方式打开的");
     if (!row.isValid())
         refuse("行的位置无效");
     const FileHeader header = d.currentHeader();
     WriteSession session(d.path, header, tableName);
+    const bool textColumn =
+        asText.value_or(session.existingColumn(columnName).type() == ColumnType::Text);
     const StoredColumn& column =
         textColumn ? session.textColumn(columnName) : session.integerColumn(columnName);
     if (row.page == 0 || row.page >= session.file().pageCount())
@@ -411,6 +414,8 @@ void changeRowValue(Database::Impl& d, const QString& tableName, const RowLocati
         if (!page.replaceRow(row.slot, changed))
             refuse("数据页上没有容纳更长的行的空间");
     } else {
+        if (!value.isNull())
+            checkFitsColumn(column, value.toInteger());
         setIntegerInRow(page, row.slot, session.table(), column,
                         value.isNull() ? std::nullopt
                                        : std::optional<qint32>(qint32(value.toInteger())));
@@ -436,6 +441,18 @@ void Database::setInteger(const QString& tableName, const RowLocation& row,
 void Database::setText(const QString& tableName, const RowLocation& row, const QString& columnName,
                        const std::optional<QString>& value) {
     changeRowValue(*d, tableName, row, columnName, true, value ? Value::text(*value) : Value());
+}
+
+void Database::setValue(const QString& tableName, const RowLocation& row, const QString& columnName,
+                        const Value& value) {
+    std::optional<bool> asText; // Null: as the column is
+    if (value.kind() == Value::Kind::Text)
+        asText = true;
+    else if (value.kind() == Value::Kind::Integer)
+        asText = false;
+    else if (!value.isNull())
+        refuse("只能写入整数或文本");
+    changeRowValue(*d, tableName, row, columnName, asText, value);
 }
 
 namespace {
@@ -659,10 +676,11 @@ RowLocation Database::appendRow(const QString& tableName, const QString& columnN
     const bool text = value.kind() == Value::Kind::Text;
     const StoredColumn& column =
         text ? session.textColumn(columnName) : session.integerColumn(columnName);
-    if (!value.isNull() && !text &&
-        (value.kind() != Value::Kind::Integer ||
-         !fitsIntegerColumn(column.type(), value.toInteger())))
-        refuse("数值超出整型列的范围");
+    if (!value.isNull() && !text) {
+        if (value.kind() != Value::Kind::Integer)
+            refuse("数值超出整型列的范围");
+        checkFitsColumn(column, value.toInteger());
+    }
 
     quint32 lastAutoNumber = 0;
     const std::optional<qint32> number =

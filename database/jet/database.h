@@ -122,6 +122,11 @@ public:
     void setText(const QString& table, const RowLocation& row, const QString& column,
                  const std::optional<QString>& value);
 
+    // setInteger or setText, as the column is: a value of the column's kind,
+    // or Null.
+    void setValue(const QString& table, const RowLocation& row, const QString& column,
+                  const Value& value);
+
     class Impl;
 
 private:

@@ -18,12 +18,6 @@ namespace {
                 std::string("无法在原位写入：") + what + "，数据库文件未作任何改动。");
 }
 
-void checkRange(const StoredColumn& column, qint32 v) {
-    if (!fitsIntegerColumn(column.type(), v))
-        refuse(column.type() == ColumnType::Byte ? "数值超出字节型列的范围"
-                                                 : "数值超出整型列的范围");
-}
-
 int fixedAreaEnd(const StoredTable& table) {
     int end = 0;
     for (const StoredColumn& c : table.columns)
@@ -34,6 +28,12 @@ int fixedAreaEnd(const StoredTable& table) {
 
 } // namespace
 
+void checkFitsColumn(const StoredColumn& column, qint64 value) {
+    if (!fitsIntegerColumn(column.type(), value))
+        refuse(column.type() == ColumnType::Byte ? "数值超出字节型列的范围"
+                                                 : "数值超出整型列的范围");
+}
+
 void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
                      const StoredColumn& column, std::optional<qint32> value) {
     const PageLayout& layout = table.layout;
@@ -41,7 +41,7 @@ void setIntegerInRow(DataPage& page, int slotIndex, const StoredTable& table,
     if (width == 0 || !column.isFixed() || column.length != width)
         refuse("该列不是整数列");
     if (value)
-        checkRange(column, *value);
+        checkFitsColumn(column, *value);
 
     const DataPage::Slot slot = page.slot(slotIndex);
     if (slot.deleted || slot.overflow)
@@ -132,9 +132,7 @@ QByteArray rowWithValues(const StoredTable& table, const std::map<int, Value>& v
         if (width == 0 || !column->isFixed() || column->length != width ||
             value.kind() != Value::Kind::Integer)
             refuse("该列不是整数列");
-        if (!fitsIntegerColumn(column->type(), value.toInteger()))
-            refuse(column->type() == ColumnType::Byte ? "数值超出字节型列的范围"
-                                                      : "数值超出整型列的范围");
+        checkFitsColumn(*column, value.toInteger());
         QByteArray bytes(width, '\0');
         putLe(bytes, 0, width, quint32(qint32(value.toInteger())));
         row.setFixed(column->number, column->fixedOffset, bytes);

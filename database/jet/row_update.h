@@ -12,6 +12,9 @@ class DataPage;
 struct StoredColumn;
 struct StoredTable;
 
+// Throws jet::Error(Refused) when `value` does not fit the integer column.
+void checkFitsColumn(const StoredColumn& column, qint64 value);
+
 // Changes one integer value of the row in `slot`: its bytes in the fixed
 // area and its null-mask bit, nothing else. Throws jet::Error(Refused) when
 // the row's layout does not hold the column exactly where the definition

@@ -186,9 +186,7 @@ std::vector<IndexSpec> userIndexes(const TableDefinition& table) {
                 if (table.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
                     number = int(i);
             if (number < 0)
-                throw Error(Error::Kind::Format, QStringLiteral("索引“%1”的列“%2”不在表中。")
-                                                     .arg(index.name, name)
-                                                     .toStdString());
+                refuse(QStringLiteral("索引“%1”的列“%2”不在表中。").arg(index.name, name));
             planned.columns.push_back(number);
         }
         indexes.push_back(planned);

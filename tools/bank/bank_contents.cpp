@@ -111,13 +111,15 @@ ProgressRow readProgress(const jet::Database& db) {
     int key = -1;
     const jet::Table t = readSchemaTable(db, questionbank::progressTable(), key);
     ProgressRow progress;
+    const int column = t.columnIndex(name(questionbank::column::completeNum));
+    progress.completeNumType = t.columns.at(size_t(column)).type;
+    progress.completeNumSize = t.columns.at(size_t(column)).size;
     const std::vector<int> order = questionbank::rowsInKeyOrder(t, key);
     if (!order.empty()) {
         const jet::Row& row = t.rows[size_t(order.front())];
         progress.exists = true;
         progress.location = row.location;
-        progress.completeNum =
-            row.values[size_t(t.columnIndex(name(questionbank::column::completeNum)))];
+        progress.completeNum = row.values[size_t(column)];
     }
     return progress;
 }

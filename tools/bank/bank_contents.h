@@ -45,6 +45,8 @@ struct ProgressRow {
     bool exists = false;
     jet::RowLocation location;
     jet::Value completeNum;
+    jet::ColumnType completeNumType = jet::ColumnType::LongInteger; // the column, as stored
+    int completeNumSize = 0;
 };
 // The first progress row by key.
 ProgressRow readProgress(const jet::Database& db);

@@ -33,15 +33,12 @@ void storeProgress(const QString& path, const BankPassword& password, qint32 val
     const QString& table = questionbank::progressTable().name;
     const QString column = QString::fromLatin1(questionbank::column::completeNum);
     try {
-        const jet::Table t = db->readTable(table);
-        const jet::Column& c = t.columns.at(size_t(t.columnIndex(column)));
-        const jet::Value stored = questionbank::progressValue(c.type, c.size, value);
-        if (!row.exists)
-            db->appendRow(table, column, stored);
-        else if (stored.kind() == jet::Value::Kind::Text)
-            db->setText(table, row.location, column, stored.toText());
+        const jet::Value stored =
+            questionbank::progressValue(row.completeNumType, row.completeNumSize, value);
+        if (row.exists)
+            db->setValue(table, row.location, column, stored);
         else
-            db->setInteger(table, row.location, column, value);
+            db->appendRow(table, column, stored);
     } catch (const std::exception& e) {
         throw ToolError(QStringLiteral("无法保存练习进度：%1").arg(QString::fromUtf8(e.what())));
     }
