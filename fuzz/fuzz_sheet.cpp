@@ -15,9 +15,7 @@
 using namespace fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QByteArray input =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
-    const authoring::SourceText text = authoring::decodeSource(stored(input));
+    const authoring::SourceText text = decodedInput(data, size);
     if (!text.readable)
         return 0;
     const int lineCount = int(text.lines.size());

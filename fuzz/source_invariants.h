@@ -8,9 +8,12 @@
 
 #include "authoring/question_checks.h"
 #include "authoring/question_model.h"
+#include "authoring/source_text.h"
 #include "runtime/text_decoding.h"
 
 #include <QByteArray>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -36,6 +39,12 @@ inline QByteArray stored(const QByteArray& input) {
     default:
         return rest;
     }
+}
+
+// The fuzzer's bytes stored as a file (stored()) and decoded as the tool decodes a source.
+inline authoring::SourceText decodedInput(const uint8_t* data, size_t size) {
+    return authoring::decodeSource(
+        stored(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size))));
 }
 
 inline void expectWithin(const authoring::ParsedSource& parsed, int lineCount) {

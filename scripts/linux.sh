@@ -184,16 +184,10 @@ in_root_bash() {
   in_root bash -euo pipefail -c "$script" in-root "$@"
 }
 
-# apt-get inside the root. Only make_root runs it, holding the root's lock, so
-# another run of this script (the other architecture) waits for that lock
-# rather than for apt's; apt's own locks in the root are awaited as the
-# machine's are all the same.
-root_apt() {
-  local state=$ROOTFS/var/lib/dpkg
-  apt_waiting "$state/lock-frontend" "$state/lock" "$ROOTFS/var/lib/apt/lists/lock" \
-    "$ROOTFS/var/cache/apt/archives/lock" -- root_apt_get "$@"
-}
-root_apt_get() { in_root apt-get "$@"; }
+# apt-get inside the root. Only make_root runs it, holding the root's lock:
+# no other apt runs in the root meanwhile (another run of this script, the
+# other architecture, waits for that lock).
+root_apt() { in_root apt-get "$@"; }
 
 # The root's apt sources: $SUITE and its updates. Not $SUITE-security: the
 # security mirror our machines reach serves no arm64 packages (404), and a
@@ -568,8 +562,6 @@ make_deb() {
 
 # --- tests --------------------------------------------------------------------
 
-# x86-64: every test in the root, on Qt's offscreen screen. arm64: every test
-# in the root under qemu-user (CMake's emulator), the same way.
 # The tests that start another program through QProcess (the tool's tests
 # run chengxiu-bank, the crash-safety tests run savers, the start-up and the
 # password tests the program and the tool): under qemu-user such a child
