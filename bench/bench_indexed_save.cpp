@@ -54,11 +54,9 @@ void measureIndexedSave(const QString& cacheFolder, int repeats, ResultTable& ta
     }
     const double floor = median(plainSaves);
     const double save = median(indexedSaves);
-    const double ratio = save / floor;
-    table.add(QStringLiteral("progress save, CompleteNum indexed (storeProgress)"), formatMs(save),
-              formatMs(floor) + QStringLiteral(" not indexed"), ratioText(ratio),
-              QStringLiteral("<= 1.5 x"),
-              ratio <= 1.5 ? QStringLiteral("yes") : QStringLiteral("no"));
+    table.addJudged(QStringLiteral("progress save, CompleteNum indexed (storeProgress)"),
+                    formatMs(save), formatMs(floor) + QStringLiteral(" not indexed"), save / floor,
+                    1.5);
 }
 
 } // namespace bench

@@ -98,6 +98,12 @@ QString ratioText(double ratio) {
     return QStringLiteral("%1 x").arg(ratio, 0, 'f', 2);
 }
 
+void ResultTable::addJudged(const QString& figure, const QString& measured, const QString& floor,
+                            double ratio, double atMost) {
+    add(figure, measured, floor, ratioText(ratio), QStringLiteral("<= %1 x").arg(atMost),
+        ratio <= atMost ? QStringLiteral("yes") : QStringLiteral("no"));
+}
+
 QString formatMs(double ms) {
     if (ms < 1)
         return QStringLiteral("%1 µs").arg(ms * 1000, 0, 'f', 1);

@@ -39,6 +39,9 @@ public:
     // `met` is empty for a figure that only states its value.
     void add(const QString& figure, const QString& measured, const QString& floor,
              const QString& ratio, const QString& target, const QString& met);
+    // A figure judged by its ratio to the floor: "<= atMost x", met or not.
+    void addJudged(const QString& figure, const QString& measured, const QString& floor,
+                   double ratio, double atMost);
     void print() const;
 
 private:

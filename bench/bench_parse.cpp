@@ -98,14 +98,13 @@ void measureParse(int questions, int repeats, ResultTable& table) {
     }
     const double floor = median(texts);
     const double measured = median(documents);
-    table.add(
+    table.addJudged(
         QStringLiteral("parse a .docx of %1 questions (%2 packed, %3 of XML)")
             .arg(questions)
             .arg(QStringLiteral("%1 KiB").arg(docx.size() / 1024))
             .arg(QStringLiteral("%1 KiB").arg(testpackages::wordDocumentXml(paper).size() / 1024)),
         formatMs(measured), formatMs(floor) + QStringLiteral(" the same questions as text"),
-        ratioText(measured / floor), QStringLiteral("<= 2 x"),
-        measured <= 2 * floor ? QStringLiteral("yes") : QStringLiteral("no"));
+        measured / floor, 2);
 }
 
 } // namespace bench

@@ -56,21 +56,18 @@ void measureQueryOpen(const std::vector<BenchBank>& banks, int repeats, ResultTa
                       .arg(formatBytes(bank.fileBytes)),
                   formatMs(open),
                   formatMs(stream) + QStringLiteral(" read via one reused 1 MiB block"),
-                  QStringLiteral("%1 x").arg(ratio, 0, 'f', 2),
-                  judged ? QStringLiteral("<= 5 x") : QStringLiteral("stated"),
+                  ratioText(ratio), judged ? QStringLiteral("<= 5 x") : QStringLiteral("stated"),
                   judged ? (ratio <= 5 ? QStringLiteral("yes") : QStringLiteral("no")) : QString());
         table.add(QStringLiteral("  the same against a read into new memory"), QString(),
-                  formatMs(read) + QStringLiteral(" read"),
-                  QStringLiteral("%1 x").arg(open / read, 0, 'f', 2), QString(), QString());
+                  formatMs(read) + QStringLiteral(" read"), ratioText(open / read), QString(),
+                  QString());
     }
     if (banks.size() >= 2) {
         const double growth = perQuestion.back() / perQuestion.front();
-        table.add(QStringLiteral("query open per question, %1 vs %2 questions")
-                      .arg(banks.back().questions)
-                      .arg(banks.front().questions),
-                  formatMs(perQuestion.back()), formatMs(perQuestion.front()),
-                  QStringLiteral("%1 x").arg(growth, 0, 'f', 2), QStringLiteral("<= 1.5 x"),
-                  growth <= 1.5 ? QStringLiteral("yes") : QStringLiteral("no"));
+        table.addJudged(QStringLiteral("query open per question, %1 vs %2 questions")
+                            .arg(banks.back().questions)
+                            .arg(banks.front().questions),
+                        formatMs(perQuestion.back()), formatMs(perQuestion.front()), growth, 1.5);
     }
 }
 

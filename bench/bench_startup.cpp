@@ -91,11 +91,10 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     const double peakBare = medianOf(bareRuns, [](const StartRun& r) { return double(r.peak); });
     const double extra = peakProgram - peakBare;
     const double ratio = extra / double(bank.pictureBytes);
-    table.add(
+    table.addJudged(
         QStringLiteral("peak memory after opening less bare Qt, %1 questions").arg(bank.questions),
         formatBytes(qint64(extra)), formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
-        QStringLiteral("%1 x").arg(ratio, 0, 'f', 2), QStringLiteral("<= 1.3 x"),
-        ratio <= 1.3 ? QStringLiteral("yes") : QStringLiteral("no"));
+        ratio, 1.3);
     table.add(QStringLiteral("  peak program / bare Qt"), formatBytes(qint64(peakProgram)),
               formatBytes(qint64(peakBare)), QString(), QString(), QString());
     const double anon =
@@ -104,12 +103,10 @@ void measureStartUp(const BenchBank& bank, const QString& programDir, int runs,
     const double file =
         medianOf(programRuns, [](const StartRun& r) { return double(r.residentFile); }) -
         medianOf(bareRuns, [](const StartRun& r) { return double(r.residentFile); });
-    table.add(
-        QStringLiteral("  of which private memory (RssAnon) less bare Qt"),
-        formatBytes(qint64(anon)), formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
-        QStringLiteral("%1 x").arg(anon / double(bank.pictureBytes), 0, 'f', 2),
-        QStringLiteral("<= 1.1 x"),
-        anon <= 1.1 * double(bank.pictureBytes) ? QStringLiteral("yes") : QStringLiteral("no"));
+    table.addJudged(QStringLiteral("  of which private memory (RssAnon) less bare Qt"),
+                    formatBytes(qint64(anon)),
+                    formatBytes(bank.pictureBytes) + QStringLiteral(" pictures"),
+                    anon / double(bank.pictureBytes), 1.1);
     table.add(QStringLiteral("  of which mapped files (RssFile: fonts, libraries) less bare Qt"),
               formatBytes(qint64(file)), QString(), QString(), QString(), QString());
 }

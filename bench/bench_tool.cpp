@@ -81,17 +81,13 @@ void measureTool(const BenchBank& bank, const QString& cacheFolder, int repeats,
         QStringLiteral(" mdb-export -b raw %1 into one file, synced").arg(pictures);
     const QString size =
         QStringLiteral("%1 questions (%2)").arg(bank.questions).arg(formatBytes(bank.fileBytes));
-    auto within = [](double ratio) {
-        return ratio <= 2.0 ? QStringLiteral("yes") : QStringLiteral("no");
-    };
     const double listMs = median(list);
     const double exportMs = median(exported);
     const double checkMs = median(check);
-    table.add(QStringLiteral("chengxiu-bank list --json, %1").arg(size), formatMs(listMs), readText,
-              ratioText(listMs / readFloor), QStringLiteral("<= 2 x"), within(listMs / readFloor));
-    table.add(QStringLiteral("chengxiu-bank export, %1, synced once").arg(size), formatMs(exportMs),
-              writeText, ratioText(exportMs / writeFloor), QStringLiteral("<= 2 x"),
-              within(exportMs / writeFloor));
+    table.addJudged(QStringLiteral("chengxiu-bank list --json, %1").arg(size), formatMs(listMs),
+                    readText, listMs / readFloor, 2);
+    table.addJudged(QStringLiteral("chengxiu-bank export, %1, synced once").arg(size),
+                    formatMs(exportMs), writeText, exportMs / writeFloor, 2);
     table.add(QStringLiteral("chengxiu-bank check, %1 (every picture decoded)").arg(size),
               formatMs(checkMs), readText, ratioText(checkMs / readFloor), QStringLiteral("stated"),
               QString());

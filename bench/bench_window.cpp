@@ -114,11 +114,8 @@ void measureQuestionSwitch(const BenchBank& bank, int rounds, ResultTable& table
         throw std::runtime_error("a message box came up while switching questions");
     const double show = median(switches);
     const double decode = median(decodes);
-    const double ratio = show / decode;
-    table.add(QStringLiteral("question switch (ShowCurrentQuestion)"), formatMs(show),
-              formatMs(decode) + QStringLiteral(" decode"), ratioText(ratio),
-              QStringLiteral("<= 1.2 x"),
-              ratio <= 1.2 ? QStringLiteral("yes") : QStringLiteral("no"));
+    table.addJudged(QStringLiteral("question switch (ShowCurrentQuestion)"), formatMs(show),
+                    formatMs(decode) + QStringLiteral(" decode"), show / decode, 1.2);
     table.add(QStringLiteral("  of which a whole-window repaint alone"), formatMs(median(repaints)),
               QString(), QString(), QString(), QString());
     table.add(QStringLiteral("  (a repaint of the picture's area alone)"),
