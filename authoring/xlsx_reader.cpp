@@ -52,9 +52,11 @@ private:
         return zip_.read(name, problem).value_or(QByteArray());
     }
 
+    // A sheet's questions are read once: whether they came out without problems is
+    // also what says the sheet has a header row.
     struct ReadSheet {
         const XlsxSheet* sheet = nullptr;
-        std::vector<SheetRow> rows;
+        ParsedSource parsed;
     };
 
     ParsedSource readSheets(const std::vector<XlsxSheet>& sheets) {
@@ -73,18 +75,19 @@ private:
                 return refused(problem);
             if (rows.empty())
                 continue;
-            const bool header = hasHeader(rows);
+            ParsedSource parsed = sheetQuestions(rows);
+            const bool header = parsed.problems.empty();
             if (header && sheet.hidden)
                 hidden << sheet.name;
             else if (header)
-                withHeader.push_back({&sheet, std::move(rows)});
+                withHeader.push_back({&sheet, std::move(parsed)});
             else
-                withoutHeader.push_back({&sheet, std::move(rows)});
+                withoutHeader.push_back({&sheet, std::move(parsed)});
         }
         if (withHeader.empty()) {
             // The first sheet with anything in it says what its header row lacks.
-            ParsedSource out = sheetQuestions(withoutHeader.empty() ? std::vector<SheetRow>()
-                                                                    : withoutHeader.front().rows);
+            ParsedSource out = withoutHeader.empty() ? sheetQuestions(std::vector<SheetRow>())
+                                                     : std::move(withoutHeader.front().parsed);
             out.places = PlaceKind::Row;
             return out;
         }
@@ -110,14 +113,10 @@ private:
         return out;
     }
 
-    static bool hasHeader(const std::vector<SheetRow>& rows) {
-        return sheetQuestions(rows).problems.empty();
-    }
-
     // The questions of one sheet after those of the sheets before it; with several
     // sheets a note says which numbers are its own, since its rows count from 1 again.
     static void addSheet(ParsedSource& out, ReadSheet& read, bool several) {
-        ParsedSource sheet = sheetQuestions(read.rows);
+        ParsedSource& sheet = read.parsed;
         const int index = int(out.sheets.size()) - 1;
         const int first = int(out.questions.size()) + 1;
         for (SourceQuestion& q : sheet.questions) {
