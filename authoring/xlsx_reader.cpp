@@ -9,49 +9,39 @@ namespace authoring {
 
 namespace {
 
-ParsedSource refused(const QString& why) {
-    ParsedSource out;
-    out.problems.push_back({0, 0, why});
-    return out;
-}
-
 class XlsxReading {
 public:
     explicit XlsxReading(const QByteArray& bytes) : zip_(bytes, OfficePackage::Workbook) {}
 
     ParsedSource run() {
         if (!zip_.problem().isEmpty())
-            return refused(zip_.problem());
+            return refusedSource(zip_.problem());
         QString problem;
         const QString workbookName =
-            workbookPart(optionalPart(QStringLiteral("_rels/.rels"), problem), problem);
+            workbookPart(zip_.readOptional(QStringLiteral("_rels/.rels"), problem), problem);
         const std::optional<QByteArray> workbookBytes = zip_.read(workbookName, problem);
         if (!workbookBytes)
-            return refused(problem);
+            return refusedSource(problem);
         const XlsxWorkbook workbook =
             readWorkbook(*workbookBytes, workbookName,
-                         optionalPart(relationshipsPartOf(workbookName), problem), problem);
+                         zip_.readOptional(relationshipsPartOf(workbookName), problem), problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         if (!workbook.sharedStringsPart.isEmpty())
-            sharedStrings_ = readSharedStrings(optionalPart(workbook.sharedStringsPart, problem),
-                                               workbook.sharedStringsPart, problem);
+            sharedStrings_ =
+                readSharedStrings(zip_.readOptional(workbook.sharedStringsPart, problem),
+                                  workbook.sharedStringsPart, problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         if (!workbook.stylesPart.isEmpty())
-            formats_ = NumberFormats::read(optionalPart(workbook.stylesPart, problem), problem);
+            formats_ =
+                NumberFormats::read(zip_.readOptional(workbook.stylesPart, problem), problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         return readSheets(workbook.sheets);
     }
 
 private:
-    QByteArray optionalPart(const QString& name, QString& problem) {
-        if (!problem.isEmpty() || !zip_.has(name))
-            return QByteArray();
-        return zip_.read(name, problem).value_or(QByteArray());
-    }
-
     // A sheet's questions are read once: whether they came out without problems is
     // also what says the sheet has a header row.
     struct ReadSheet {
@@ -67,12 +57,12 @@ private:
             QString problem;
             const std::optional<QByteArray> bytes = zip_.read(sheet.part, problem);
             if (!bytes)
-                return refused(problem);
+                return refusedSource(problem);
             SheetCells cells{&sharedStrings_, &formats_};
             std::vector<SheetRow> rows =
                 readWorksheet(*bytes, QStringLiteral("工作表“%1”").arg(sheet.name), cells, problem);
             if (!problem.isEmpty())
-                return refused(problem);
+                return refusedSource(problem);
             if (rows.empty())
                 continue;
             ParsedSource parsed = sheetQuestions(rows);
