@@ -26,13 +26,10 @@ QHash<QString, Relationship> readRelationships(const QByteArray& bytes, const QS
     while (part.next()) {
         if (!part.atStartOf("Relationship"))
             continue;
-        const QXmlStreamAttributes a = part.xml().attributes();
-        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+        if (part.attribute("TargetMode") == QLatin1String("External"))
             continue;
-        const QString type = a.value(QLatin1String("Type")).toString();
-        out.insert(a.value(QLatin1String("Id")).toString(),
-                   {type.section(QLatin1Char('/'), -1),
-                    partName(folder, a.value(QLatin1String("Target")).toString())});
+        out.insert(part.attribute("Id"), {part.attribute("Type").section(QLatin1Char('/'), -1),
+                                          partName(folder, part.attribute("Target"))});
     }
     problem = part.problem();
     return out;

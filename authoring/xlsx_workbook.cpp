@@ -61,18 +61,17 @@ XlsxWorkbook readWorkbook(const QByteArray& workbook, const QString& workbookPar
     while (part.next()) {
         if (!part.atStartOf("sheet"))
             continue;
-        const QXmlStreamAttributes a = part.xml().attributes();
         QString id;
-        for (const QXmlStreamAttribute& attribute : a) {
+        for (const QXmlStreamAttribute& attribute : part.xml().attributes()) {
             if (attribute.name() == QLatin1String("id")) // r:id, whatever its prefix
                 id = attribute.value().toString();
         }
         const auto target = targets.constFind(id);
         if (target == targets.constEnd() || target->type != QLatin1String("worksheet"))
             continue; // a chart sheet or a dialog sheet: no cells
-        const QString state = a.value(QLatin1String("state")).toString();
+        const QString state = part.attribute("state");
         out.sheets.push_back(
-            {a.value(QLatin1String("name")).toString(), target->target,
+            {part.attribute("name"), target->target,
              state == QLatin1String("hidden") || state == QLatin1String("veryHidden")});
     }
     problem = part.problem();
