@@ -7,6 +7,19 @@ namespace authoring {
 
 namespace {
 
+// Whether a face is monospaced: Consolas, Courier New, 等宽 …
+bool isMonospaceFace(const QString& face) {
+    const QString f = face.toLower();
+    static const char* const faces[] = {"consolas", "courier",     "mono",        "lucida console",
+                                        "menlo",    "monaco",      "source code", "fixedsys",
+                                        "terminal", "inconsolata", "fira code",   "cascadia"};
+    for (const char* name : faces) {
+        if (f.contains(QLatin1String(name)))
+            return true;
+    }
+    return f.contains(QStringLiteral("等宽"));
+}
+
 bool isCodeStyleName(const QString& name) {
     const QString n = name.toLower();
     return n.contains(QLatin1String("code")) || n.contains(QStringLiteral("代码")) ||
@@ -305,18 +318,6 @@ private:
 
 } // namespace
 
-bool isMonospaceFace(const QString& face) {
-    const QString f = face.toLower();
-    static const char* const faces[] = {"consolas", "courier",     "mono",        "lucida console",
-                                        "menlo",    "monaco",      "source code", "fixedsys",
-                                        "terminal", "inconsolata", "fira code",   "cascadia"};
-    for (const char* name : faces) {
-        if (f.contains(QLatin1String(name)))
-            return true;
-    }
-    return f.contains(QStringLiteral("等宽"));
-}
-
 DocxStyles DocxStyles::read(const QByteArray& bytes, QString& problem) {
     DocxStyles out;
     if (bytes.isEmpty())
@@ -333,16 +334,16 @@ DocxStyles DocxStyles::read(const QByteArray& bytes, QString& problem) {
         } else if (part.atStart("w:name")) {
             const QString name = part.attribute("w:val");
             if (isCodeStyleName(name))
-                out.code[id] = true;
+                out.code.insert(id);
             if (isHeadingStyleName(name))
-                out.heading[id] = true;
+                out.heading.insert(id);
         } else if (part.atStart("w:rFonts")) {
             if (isMonospaceFace(part.attribute("w:ascii")) ||
                 isMonospaceFace(part.attribute("w:hAnsi")))
-                out.code[id] = true;
+                out.code.insert(id);
         } else if (part.atStart("w:outlineLvl")) {
             if (part.intAttribute("w:val", 0) < 9)
-                out.heading[id] = true;
+                out.heading.insert(id);
         } else if (part.atStart("w:numId")) {
             out.numbering[id].first = part.intAttribute("w:val", 0);
         } else if (part.atStart("w:ilvl")) {

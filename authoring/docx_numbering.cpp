@@ -96,15 +96,15 @@ DocxNumbering DocxNumbering::read(const QByteArray& bytes, QString& problem) {
             abstractId = -1;
         } else if (part.atStart("w:abstractNumId") && numId >= 0) {
             const int id = part.intAttribute("w:val", -1);
-            out.lists_[numId] = {id, out.abstract_[id]};
+            out.lists_[numId] = out.abstract_[id];
         } else if (part.atStart("w:lvlOverride") && numId >= 0) {
             overrideLevel = part.intAttribute("w:ilvl", -1);
         } else if (part.atStart("w:startOverride") && numId >= 0 && overrideLevel >= 0 &&
                    overrideLevel < kLevels && out.lists_.count(numId)) {
-            out.lists_[numId].second.levels[overrideLevel].start = part.intAttribute("w:val", 1);
+            out.lists_[numId].levels[overrideLevel].start = part.intAttribute("w:val", 1);
         } else if (part.atStart("w:lvl") && numId >= 0 && overrideLevel >= 0 &&
                    overrideLevel < kLevels && out.lists_.count(numId)) {
-            readLevel(part, out.lists_[numId].second.levels[overrideLevel]);
+            readLevel(part, out.lists_[numId].levels[overrideLevel]);
         }
     }
     problem = part.problem();
@@ -115,7 +115,7 @@ QString DocxNumbering::next(int numId, int level) {
     const auto list = lists_.find(numId);
     if (list == lists_.end() || level < 0 || level >= kLevels)
         return QString();
-    const Level* levels = list->second.second.levels;
+    const Level* levels = list->second.levels;
     Counter& counter = counters_[numId];
     if (!counter.started) {
         for (int i = 0; i < kLevels; ++i)

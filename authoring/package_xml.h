@@ -48,7 +48,6 @@ private:
     OfficePackage package_;
     QString problem_;
     int depth_ = 0;
-    bool checkedEncoding_ = false;
 };
 
 } // namespace authoring
