@@ -1,5 +1,7 @@
 #include "sheet_questions.h"
 
+#include "paste_lines.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -21,11 +23,9 @@ struct Column {
 // ("题干（必填）") gone, a trailing colon or star gone, letters in capitals.
 QString normalized(const QString& cell) {
     static const QRegularExpression remark(QStringLiteral("[（(【\\[][^）)】\\]]*[）)】\\]]"));
-    const QString plain = QString(cell).remove(remark);
+    const QString plain = markerForm(QString(cell).remove(remark));
     QString out;
     for (QChar c : plain) {
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(char16_t(c.unicode() - 0xFEE0));
         if (!c.isSpace())
             out += c.toUpper();
     }
