@@ -94,7 +94,7 @@ bool singleChoice(const QString& type) {
 
 // The lines after a stem's first are code when any of them is indented or
 // reads like a program; otherwise more text.
-bool looksLikeCode(const QStringList& lines) {
+bool cellLinesAreCode(const QStringList& lines) {
     static const QRegularExpression program(QStringLiteral("[{};=#]|^\\s"));
     for (int i = 1; i < lines.size(); ++i) {
         if (program.match(lines.at(i)).hasMatch())
@@ -105,7 +105,7 @@ bool looksLikeCode(const QStringList& lines) {
 
 void setStem(SourceQuestion& q, const QString& cell, int line) {
     const QStringList lines = cell.split(QLatin1Char('\n'));
-    const bool code = looksLikeCode(lines);
+    const bool code = cellLinesAreCode(lines);
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0 && code)
             addStemCode(q, lines.at(i), line);
