@@ -7,8 +7,17 @@ namespace authoring {
 
 namespace {
 
-QString attribute(QXmlStreamReader& xml, const char* name) {
-    return xml.attributes().value(QLatin1String(name)).toString();
+// Whether a face is monospaced: Consolas, Courier New, 等宽 …
+bool isMonospaceFace(const QString& face) {
+    const QString f = face.toLower();
+    static const char* const faces[] = {"consolas", "courier",     "mono",        "lucida console",
+                                        "menlo",    "monaco",      "source code", "fixedsys",
+                                        "terminal", "inconsolata", "fira code",   "cascadia"};
+    for (const char* name : faces) {
+        if (f.contains(QLatin1String(name)))
+            return true;
+    }
+    return f.contains(QStringLiteral("等宽"));
 }
 
 bool isCodeStyleName(const QString& name) {
@@ -108,12 +117,11 @@ private:
     }
 
     void readParagraphProperties(DocxParagraph& p, int& numId, int& level) {
-        QXmlStreamReader& xml = part_.xml();
         const int depth = part_.depth();
         bool ownNumbering = false;
         while (part_.next() && part_.depth() >= depth) {
             if (part_.atStart("w:pStyle")) {
-                const QString style = attribute(xml, "w:val");
+                const QString style = part_.attribute("w:val");
                 p.code = p.code || styles_.code.count(style) > 0;
                 p.heading = p.heading || styles_.heading.count(style) > 0;
                 const auto list = styles_.numbering.find(style);
@@ -122,13 +130,13 @@ private:
                     level = list->second.second;
                 }
             } else if (part_.atStart("w:numId")) {
-                numId = attribute(xml, "w:val").toInt(); // 0: not numbered, whatever the style says
+                numId = part_.intAttribute("w:val", 0); // 0: not numbered, whatever the style says
                 ownNumbering = true;
             } else if (part_.atStart("w:ilvl")) {
-                level = attribute(xml, "w:val").toInt();
+                level = part_.intAttribute("w:val", 0);
                 ownNumbering = true;
             } else if (part_.atStart("w:outlineLvl")) {
-                p.heading = p.heading || attribute(xml, "w:val").toInt() < 9;
+                p.heading = p.heading || part_.intAttribute("w:val", 0) < 9;
             } else if (part_.atStart("w:rPr") || skipped()) {
                 part_.skipElement(); // the paragraph mark's look, or a tracked change of it
             }
@@ -152,7 +160,7 @@ private:
             } else if (part_.atStart("w:tab")) {
                 text.append(QStringLiteral("\t"));
             } else if (part_.atStart("w:br")) {
-                const QString type = attribute(xml, "w:type");
+                const QString type = part_.attribute("w:type");
                 if (type != QLatin1String("page") && type != QLatin1String("column"))
                     text.append(QStringLiteral("\n"));
             } else if (part_.atStart("w:cr")) {
@@ -169,16 +177,15 @@ private:
     }
 
     void readRunProperties(std::optional<ScriptRun::Kind>& script, bool& code) {
-        QXmlStreamReader& xml = part_.xml();
         const int depth = part_.depth();
         while (part_.next() && part_.depth() >= depth) {
             if (part_.atStart("w:rFonts")) {
-                code = isMonospaceFace(attribute(xml, "w:ascii")) ||
-                       isMonospaceFace(attribute(xml, "w:hAnsi"));
+                code = isMonospaceFace(part_.attribute("w:ascii")) ||
+                       isMonospaceFace(part_.attribute("w:hAnsi"));
             } else if (part_.atStart("w:rStyle")) {
-                code = code || styles_.code.count(attribute(xml, "w:val")) > 0;
+                code = code || styles_.code.count(part_.attribute("w:val")) > 0;
             } else if (part_.atStart("w:vertAlign")) {
-                const QString v = attribute(xml, "w:val");
+                const QString v = part_.attribute("w:val");
                 if (v == QLatin1String("superscript"))
                     script = ScriptRun::Kind::Super;
                 else if (v == QLatin1String("subscript"))
@@ -191,13 +198,12 @@ private:
 
     // A picture's relationship: a:blip r:embed in a drawing, v:imagedata r:id in VML.
     void readPictures(QStringList& pictures) {
-        QXmlStreamReader& xml = part_.xml();
         const int depth = part_.depth();
         while (part_.next() && part_.depth() >= depth) {
-            if (part_.atStart("a:blip") && !attribute(xml, "r:embed").isEmpty())
-                pictures << attribute(xml, "r:embed");
-            else if (part_.atStart("v:imagedata") && !attribute(xml, "r:id").isEmpty())
-                pictures << attribute(xml, "r:id");
+            if (part_.atStart("a:blip") && !part_.attribute("r:embed").isEmpty())
+                pictures << part_.attribute("r:embed");
+            else if (part_.atStart("v:imagedata") && !part_.attribute("r:id").isEmpty())
+                pictures << part_.attribute("r:id");
             else if (skipped())
                 part_.skipElement();
         }
@@ -312,49 +318,36 @@ private:
 
 } // namespace
 
-bool isMonospaceFace(const QString& face) {
-    const QString f = face.toLower();
-    static const char* const faces[] = {"consolas", "courier",     "mono",        "lucida console",
-                                        "menlo",    "monaco",      "source code", "fixedsys",
-                                        "terminal", "inconsolata", "fira code",   "cascadia"};
-    for (const char* name : faces) {
-        if (f.contains(QLatin1String(name)))
-            return true;
-    }
-    return f.contains(QStringLiteral("等宽"));
-}
-
 DocxStyles DocxStyles::read(const QByteArray& bytes, QString& problem) {
     DocxStyles out;
     if (bytes.isEmpty())
         return out;
     PartXml part(bytes, QStringLiteral("word/styles.xml"));
-    QXmlStreamReader& xml = part.xml();
     QString id;
     while (part.next()) {
         if (part.atStart("w:style")) {
-            id = attribute(xml, "w:styleId");
+            id = part.attribute("w:styleId");
         } else if (part.atEnd("w:style")) {
             id.clear();
         } else if (id.isEmpty()) {
             continue;
         } else if (part.atStart("w:name")) {
-            const QString name = attribute(xml, "w:val");
+            const QString name = part.attribute("w:val");
             if (isCodeStyleName(name))
-                out.code[id] = true;
+                out.code.insert(id);
             if (isHeadingStyleName(name))
-                out.heading[id] = true;
+                out.heading.insert(id);
         } else if (part.atStart("w:rFonts")) {
-            if (isMonospaceFace(attribute(xml, "w:ascii")) ||
-                isMonospaceFace(attribute(xml, "w:hAnsi")))
-                out.code[id] = true;
+            if (isMonospaceFace(part.attribute("w:ascii")) ||
+                isMonospaceFace(part.attribute("w:hAnsi")))
+                out.code.insert(id);
         } else if (part.atStart("w:outlineLvl")) {
-            if (attribute(xml, "w:val").toInt() < 9)
-                out.heading[id] = true;
+            if (part.intAttribute("w:val", 0) < 9)
+                out.heading.insert(id);
         } else if (part.atStart("w:numId")) {
-            out.numbering[id].first = attribute(xml, "w:val").toInt();
+            out.numbering[id].first = part.intAttribute("w:val", 0);
         } else if (part.atStart("w:ilvl")) {
-            out.numbering[id].second = attribute(xml, "w:val").toInt();
+            out.numbering[id].second = part.intAttribute("w:val", 0);
         }
     }
     problem = part.problem();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -29,16 +30,13 @@ struct DocxParagraph {
 
 // What the document's styles (word/styles.xml) say of a style id.
 struct DocxStyles {
-    std::map<QString, bool> code;    // a code style or a monospaced one
-    std::map<QString, bool> heading; // 标题 1, Heading 2, Title
+    std::set<QString> code;    // a code style or a monospaced one
+    std::set<QString> heading; // 标题 1, Heading 2, Title
     // The list a paragraph style numbers its paragraphs in ("List Number"):
     // numId, level.
     std::map<QString, std::pair<int, int>> numbering;
     static DocxStyles read(const QByteArray& part, QString& problem);
 };
-
-// Whether a face is monospaced: Consolas, Courier New, 等宽 …
-bool isMonospaceFace(const QString& face);
 
 std::vector<DocxParagraph> readDocxBody(const QByteArray& document, const DocxStyles& styles,
                                         DocxNumbering& numbering, QString& problem);

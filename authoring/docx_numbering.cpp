@@ -6,16 +6,6 @@ namespace authoring {
 
 namespace {
 
-int intAttribute(QXmlStreamReader& xml, const char* name, int otherwise = 0) {
-    bool ok = false;
-    const int value = xml.attributes().value(QLatin1String(name)).toString().toInt(&ok);
-    return ok ? value : otherwise;
-}
-
-QString attribute(QXmlStreamReader& xml, const char* name) {
-    return xml.attributes().value(QLatin1String(name)).toString();
-}
-
 QString chineseNumber(int n) {
     static const QString digits = QStringLiteral("〇一二三四五六七八九");
     if (n <= 0 || n >= 100)
@@ -72,14 +62,14 @@ QString formatted(int n, const QString& format) {
     return QString::number(n); // decimal and the rest
 }
 
-void readLevel(QXmlStreamReader& xml, PartXml& part, DocxNumbering::Level& level) {
+void readLevel(PartXml& part, DocxNumbering::Level& level) {
     while (part.next() && !part.atEnd("w:lvl")) {
         if (part.atStart("w:start"))
-            level.start = intAttribute(xml, "w:val", 1);
+            level.start = part.intAttribute("w:val", 1);
         else if (part.atStart("w:numFmt"))
-            level.format = attribute(xml, "w:val");
+            level.format = part.attribute("w:val");
         else if (part.atStart("w:lvlText"))
-            level.text = attribute(xml, "w:val");
+            level.text = part.attribute("w:val");
     }
 }
 
@@ -90,32 +80,31 @@ DocxNumbering DocxNumbering::read(const QByteArray& bytes, QString& problem) {
     if (bytes.isEmpty())
         return out;
     PartXml part(bytes, QStringLiteral("word/numbering.xml"));
-    QXmlStreamReader& xml = part.xml();
     int abstractId = -1;
     int numId = -1;
     int overrideLevel = -1;
     while (part.next()) {
         if (part.atStart("w:abstractNum")) {
-            abstractId = intAttribute(xml, "w:abstractNumId", -1);
+            abstractId = part.intAttribute("w:abstractNumId", -1);
             numId = -1;
         } else if (part.atStart("w:lvl") && abstractId >= 0 && numId < 0) {
-            const int ilvl = intAttribute(xml, "w:ilvl", -1);
+            const int ilvl = part.intAttribute("w:ilvl", -1);
             if (ilvl >= 0 && ilvl < kLevels)
-                readLevel(xml, part, out.abstract_[abstractId].levels[ilvl]);
+                readLevel(part, out.abstract_[abstractId].levels[ilvl]);
         } else if (part.atStart("w:num")) {
-            numId = intAttribute(xml, "w:numId", -1);
+            numId = part.intAttribute("w:numId", -1);
             abstractId = -1;
         } else if (part.atStart("w:abstractNumId") && numId >= 0) {
-            const int id = intAttribute(xml, "w:val", -1);
-            out.lists_[numId] = {id, out.abstract_[id]};
+            const int id = part.intAttribute("w:val", -1);
+            out.lists_[numId] = out.abstract_[id];
         } else if (part.atStart("w:lvlOverride") && numId >= 0) {
-            overrideLevel = intAttribute(xml, "w:ilvl", -1);
+            overrideLevel = part.intAttribute("w:ilvl", -1);
         } else if (part.atStart("w:startOverride") && numId >= 0 && overrideLevel >= 0 &&
                    overrideLevel < kLevels && out.lists_.count(numId)) {
-            out.lists_[numId].second.levels[overrideLevel].start = intAttribute(xml, "w:val", 1);
+            out.lists_[numId].levels[overrideLevel].start = part.intAttribute("w:val", 1);
         } else if (part.atStart("w:lvl") && numId >= 0 && overrideLevel >= 0 &&
                    overrideLevel < kLevels && out.lists_.count(numId)) {
-            readLevel(xml, part, out.lists_[numId].second.levels[overrideLevel]);
+            readLevel(part, out.lists_[numId].levels[overrideLevel]);
         }
     }
     problem = part.problem();
@@ -126,7 +115,7 @@ QString DocxNumbering::next(int numId, int level) {
     const auto list = lists_.find(numId);
     if (list == lists_.end() || level < 0 || level >= kLevels)
         return QString();
-    const Level* levels = list->second.second.levels;
+    const Level* levels = list->second.levels;
     Counter& counter = counters_[numId];
     if (!counter.started) {
         for (int i = 0; i < kLevels; ++i)

@@ -32,8 +32,8 @@ private:
     struct List {
         Level levels[kLevels];
     };
-    std::map<int, List> abstract_;              // by w:abstractNumId
-    std::map<int, std::pair<int, List>> lists_; // by w:numId: abstract id, overrides applied
+    std::map<int, List> abstract_; // by w:abstractNumId
+    std::map<int, List> lists_;    // by w:numId, overrides applied
     struct Counter {
         bool started = false;
         int values[kLevels] = {};

@@ -2,14 +2,12 @@
 
 #include "docx_body.h"
 #include "format_detection.h"
-#include "package_xml.h"
+#include "package_relationships.h"
 #include "paste_lines.h"
 #include "source_lines.h"
 #include "zip_package.h"
 
-#include <QDir>
 #include <algorithm>
-#include <map>
 
 namespace authoring {
 
@@ -21,12 +19,6 @@ struct HandedLine {
     int place = 0;
     ScriptRuns scripts;
 };
-
-ParsedSource refused(const QString& why) {
-    ParsedSource out;
-    out.problems.push_back({0, 0, why});
-    return out;
-}
 
 bool isBlankParagraph(const DocxParagraph& p) {
     return p.text.text.trimmed().isEmpty() && p.pictures.isEmpty();
@@ -53,26 +45,28 @@ public:
 
     ParsedSource run() {
         if (!zip_.problem().isEmpty())
-            return refused(zip_.problem());
+            return refusedSource(zip_.problem());
         QString problem;
         const std::optional<QByteArray> document =
             zip_.read(QStringLiteral("word/document.xml"), problem);
         if (!document)
-            return refused(problem);
-        const DocxStyles styles =
-            DocxStyles::read(optionalPart("word/styles.xml", problem), problem);
+            return refusedSource(problem);
+        const DocxStyles styles = DocxStyles::read(
+            zip_.readOptional(QStringLiteral("word/styles.xml"), problem), problem);
         if (!problem.isEmpty())
-            return refused(problem);
-        DocxNumbering numbering =
-            DocxNumbering::read(optionalPart("word/numbering.xml", problem), problem);
+            return refusedSource(problem);
+        DocxNumbering numbering = DocxNumbering::read(
+            zip_.readOptional(QStringLiteral("word/numbering.xml"), problem), problem);
         if (!problem.isEmpty())
-            return refused(problem);
-        readRelationships(problem);
+            return refusedSource(problem);
+        const QString relationships = QStringLiteral("word/_rels/document.xml.rels");
+        targets_ = readRelationships(zip_.readOptional(relationships, problem), relationships,
+                                     QStringLiteral("word"), OfficePackage::Document, problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         std::vector<DocxParagraph> body = readDocxBody(*document, styles, numbering, problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         joinCode(body);
         handOver(body);
 
@@ -91,30 +85,6 @@ public:
     }
 
 private:
-    QByteArray optionalPart(const char* name, QString& problem) {
-        const QString part = QLatin1String(name);
-        if (!problem.isEmpty() || !zip_.has(part))
-            return QByteArray();
-        return zip_.read(part, problem).value_or(QByteArray());
-    }
-
-    void readRelationships(QString& problem) {
-        const QByteArray bytes = optionalPart("word/_rels/document.xml.rels", problem);
-        if (bytes.isEmpty())
-            return;
-        PartXml part(bytes, QStringLiteral("word/_rels/document.xml.rels"));
-        while (part.next()) {
-            if (!part.atStart("Relationship"))
-                continue;
-            const QXmlStreamAttributes a = part.xml().attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            targets_[a.value(QLatin1String("Id")).toString()] =
-                a.value(QLatin1String("Target")).toString();
-        }
-        problem = part.problem();
-    }
-
     void hand(const QString& text, int place, ScriptRuns scripts = {}) {
         handed_.push_back({text, place, std::move(scripts)});
     }
@@ -257,15 +227,15 @@ private:
     }
 
     void addPicture(ParsedSource& out, SourceQuestion& question, int place, const QString& id) {
-        const auto target = targets_.find(id);
-        if (target == targets_.end())
+        const auto target = targets_.constFind(id);
+        if (target == targets_.constEnd())
             return; // a picture linked from outside the document: not in it
         if (!question.picture.isEmpty()) {
             out.problems.push_back({question.number, place,
                                     QStringLiteral("一道题只能有一张图片，这道题有不止一张。")});
             return;
         }
-        const QString name = partName(target->second);
+        const QString name = target->target;
         QString problem;
         const std::optional<QByteArray> bytes = zip_.read(name, problem);
         if (!bytes) {
@@ -285,13 +255,6 @@ private:
         question.pictureLine = place;
     }
 
-    // A relationship's target as the name of a part: "media/image1.png" → "word/media/image1.png".
-    static QString partName(const QString& target) {
-        const QString path =
-            target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("word/") + target;
-        return QDir::cleanPath(path);
-    }
-
     static bool isVectorPicture(const QByteArray& bytes) {
         return bytes.mid(40, 4) == " EMF" || bytes.startsWith("\xD7\xCD\xC6\x9A") ||
                bytes.startsWith(QByteArray("\x01\x00\x09\x00", 4)) ||
@@ -299,7 +262,7 @@ private:
     }
 
     ZipPackage zip_;
-    std::map<QString, QString> targets_; // relationship id → target
+    QHash<QString, Relationship> targets_; // by relationship id
     std::vector<HandedLine> handed_;
     std::vector<SkippedLine> headings_;
 };

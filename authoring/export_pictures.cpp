@@ -51,11 +51,9 @@ void leaveOutMissingExportPictures(ParsedSource& parsed, const QString& baseDir)
         q.number = int(kept.size()) + 1;
         kept.push_back(std::move(q));
     }
-    if (leftOut.empty()) {
-        parsed.questions = std::move(kept);
-        return;
-    }
     parsed.questions = std::move(kept);
+    if (leftOut.empty())
+        return;
     parsed.leftOutQuestions += int(leftOut.size());
     renumber(parsed.problems, numbers);
     renumber(parsed.notes, numbers);

@@ -1,6 +1,7 @@
 #include "moodle_xml_reader.h"
 
 #include "gift_html.h"
+#include "paper_answers.h"
 #include "tex_math.h"
 
 #include <QHash>
@@ -149,7 +150,7 @@ private:
 
     void readTrueFalse() {
         q_.judgment = true;
-        q_.options << QStringLiteral("正确") << QStringLiteral("错误");
+        q_.options << judgmentOptions();
         for (const Element& c : question_.children) {
             if (c.name != QLatin1String("answer") ||
                 c.attribute(QStringLiteral("fraction")).toDouble() < 100)

@@ -50,8 +50,8 @@ std::optional<QString> notAQuestionFile(const QByteArray& bytes, const QString& 
     case FileKind::OfficeDocument:
         return QStringLiteral("这是 Office 或 WPS 文件，不是纯文本的题目文件。") + saveAsText();
     case FileKind::WordPackage:
-        return QStringLiteral("这是 Word 或 WPS 文档（.docx），不是纯文本的题目文件。") +
-               saveAsText();
+        return QStringLiteral("这是 Word 或 WPS 文档（.docx），不是纯文本的题目文件：请把它直接"
+                              "交给本工具，不写 --format。");
     case FileKind::SheetPackage:
         return QStringLiteral("这是 Excel 或 WPS 表格（.xlsx），不是纯文本的题目文件：请把它直接"
                               "交给本工具，不写 --format。");

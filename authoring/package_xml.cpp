@@ -85,6 +85,16 @@ bool PartXml::atEndOf(const char* localName) const {
            xml_.name() == QLatin1String(localName);
 }
 
+QString PartXml::attribute(const char* qualifiedName) const {
+    return xml_.attributes().value(QLatin1String(qualifiedName)).toString();
+}
+
+int PartXml::intAttribute(const char* qualifiedName, int otherwise) const {
+    bool ok = false;
+    const int value = attribute(qualifiedName).toInt(&ok);
+    return ok ? value : otherwise;
+}
+
 void PartXml::skipElement() {
     const int until = depth_ - 1;
     while (depth_ > until && next()) {

@@ -27,6 +27,10 @@ public:
     // The same by local name, whatever prefix the writer gave the namespace.
     bool atStartOf(const char* localName) const;
     bool atEndOf(const char* localName) const;
+    // An attribute of the element just started, by qualified name; empty when it has none.
+    QString attribute(const char* qualifiedName) const;
+    // The same as a number; `otherwise` when it is missing or not a number.
+    int intAttribute(const char* qualifiedName, int otherwise) const;
     // Skips the rest of the element just started.
     void skipElement();
     // The text inside the element just started, read through its end.
@@ -44,7 +48,6 @@ private:
     OfficePackage package_;
     QString problem_;
     int depth_ = 0;
-    bool checkedEncoding_ = false;
 };
 
 } // namespace authoring

@@ -1,5 +1,7 @@
 #include "paper_answers.h"
 
+#include "paste_lines.h"
+
 #include <QRegularExpression>
 
 namespace authoring {
@@ -46,11 +48,9 @@ std::optional<BracketAnswer> bracketAnswer(const QString& text, bool judgment) {
     const QRegularExpressionMatch m = inside.match(text, open + 1);
     if (!m.hasMatch())
         return std::nullopt;
-    const QChar mark = m.captured(1).at(0);
+    const QChar mark = markerForm(m.captured(1)).at(0); // Ａ–Ｄ as A–D
     QString answer;
-    if (mark.unicode() >= 0xFF21 && mark.unicode() <= 0xFF24)
-        answer = QChar(char16_t(mark.unicode() - 0xFF21 + 'A'));
-    else if (mark.unicode() >= 'A' && mark.unicode() <= 'D')
+    if (mark.unicode() >= 'A' && mark.unicode() <= 'D')
         answer = mark;
     else if (judgment)
         answer = judgmentLetter(mark);

@@ -86,28 +86,34 @@ bool isProgramPartHeading(const QString& line) {
 
 namespace {
 
-// A short line naming the kind of the questions that follow.
-bool isKindHeading(const QString& line, const QString& words) {
+// The heading of a kind of questions named by one of `words` ("判断", "单选|选择").
+QRegularExpression kindHeading(const QString& words) {
+    return QRegularExpression(
+        QStringLiteral("^(?:%1)题(?:%2*[:：]?%2*$|%2*[(（（][^)）]*[)）]%2*$|$)")
+            .arg(words, kBlank));
+}
+
+// A short line naming the kind of the questions that follow, as `kind` does.
+bool isKindHeading(const QString& line, const QRegularExpression& kind) {
     static const QRegularExpression lead(
         QStringLiteral(
             "^(?:%1|[(（][一二三四五六七八九十\\d]+[)）]|[一二三四五六七八九十]+[、.．]|[●•■◆])*")
             .arg(kBlank));
     QString t = line.trimmed();
     t.remove(lead);
-    const QRegularExpression kind(
-        QStringLiteral("^(?:%1)题(?:%2*[:：]?%2*$|%2*[(（（][^)）]*[)）]%2*$|$)")
-            .arg(words, kBlank));
     return kind.match(t).hasMatch();
 }
 
 } // namespace
 
 bool isJudgmentHeading(const QString& line) {
-    return isKindHeading(line, QStringLiteral("判断"));
+    static const QRegularExpression kind = kindHeading(QStringLiteral("判断"));
+    return isKindHeading(line, kind);
 }
 
 bool isChoiceHeading(const QString& line) {
-    return isKindHeading(line, QStringLiteral("单选|单项选择|选择"));
+    static const QRegularExpression kind = kindHeading(QStringLiteral("单选|单项选择|选择"));
+    return isKindHeading(line, kind);
 }
 
 bool isScoringLine(const QString& line) {
@@ -179,11 +185,12 @@ std::optional<KeyTableRow> keyTableRow(const QString& line) {
     static const QRegularExpression answersWord(
         QStringLiteral("^(?:(?:参考|正确|标准)?答%1*案)[:：]?$").arg(kBlank));
     static const QRegularExpression number(QStringLiteral("^\\d{1,3}$"));
-    const QString text = markerForm(line).trimmed();
     // "题 号" and "答 案" spaced out in a table cell stay one word.
+    static const QRegularExpression spacedWord(
+        QStringLiteral("^(题|答)%1+(号|目|次|案)").arg(kBlank));
+    const QString text = markerForm(line).trimmed();
     QString joined = text;
-    joined.replace(QRegularExpression(QStringLiteral("^(题|答)%1+(号|目|次|案)").arg(kBlank)),
-                   QStringLiteral("\\1\\2"));
+    joined.replace(spacedWord, QStringLiteral("\\1\\2"));
     QStringList cells = joined.split(cellGap, Qt::SkipEmptyParts);
     if (cells.size() < 2)
         return std::nullopt;

@@ -19,6 +19,12 @@ const ScriptRuns kNoScripts;
 
 } // namespace
 
+ParsedSource refusedSource(const QString& why) {
+    ParsedSource out;
+    out.problems.push_back({0, 0, why});
+    return out;
+}
+
 void addStemText(SourceQuestion& question, const QString& text, const ScriptRuns& scripts) {
     StemBlock& block = addLine(question, StemBlock::Kind::Text, text, 0);
     if (!scripts.empty()) {

@@ -98,6 +98,9 @@ struct ParsedSource {
     int leftOutQuestions = 0;
 };
 
+// A source refused as a whole: one problem, at no question and no line.
+ParsedSource refusedSource(const QString& why);
+
 // Adds `text` as a text line to the stem, starting a new text block after code.
 void addStemText(SourceQuestion& question, const QString& text, const ScriptRuns& scripts = {});
 // Adds a line of code, starting a new code block after text; `sourceLine` 0: not known.

@@ -17,20 +17,6 @@ namespace authoring {
 
 namespace {
 
-// The teacher's picture of a question; a problem when it is missing or not a
-// picture the tool reads.
-QImage teacherPictureOf(const SourceQuestion& q, const QDir& base,
-                        std::vector<SourceProblem>& problems) {
-    if (q.picture.isEmpty())
-        return QImage();
-    const TeacherPicture picture = q.pictureBytes.isEmpty()
-                                       ? loadTeacherPicture(base.filePath(q.picture), q.picture)
-                                       : decodeTeacherPicture(q.pictureBytes, q.picture);
-    if (!picture.problem.isEmpty())
-        problems.push_back({q.number, q.pictureLine, picture.problem});
-    return picture.image;
-}
-
 struct LaidOutQuestion {
     const SourceQuestion* question = nullptr;
     QuestionLayout layout;
@@ -79,7 +65,11 @@ QuestionPictures drawQuestionPictures(const std::vector<SourceQuestion>& questio
     const QDir base(baseDir);
     std::vector<LaidOutQuestion> laidOut;
     for (const SourceQuestion& q : questions) {
-        const QImage picture = teacherPictureOf(q, base, problems);
+        // A problem when the teacher's picture is missing or not one the tool reads.
+        const TeacherPicture teacher = teacherPictureOf(q, base);
+        if (!teacher.problem.isEmpty())
+            problems.push_back({q.number, q.pictureLine, teacher.problem});
+        const QImage& picture = teacher.image;
         if (q.otherKind)
             continue;
         LayoutResult laid = layOutQuestion(q, picture.size());

@@ -6,6 +6,26 @@
 
 namespace authoring {
 
+namespace {
+
+// The code lines with their numbers in front ("1 ", " 2 " … right-aligned),
+// unless the teacher numbered every line already.
+QStringList numberedCodeLines(const QStringList& lines) {
+    static const QRegularExpression teacherNumber(QStringLiteral("^\\s*\\d{1,3}(?:\\s|$)"));
+    bool numbered = true;
+    for (const QString& line : lines)
+        numbered = numbered && (line.trimmed().isEmpty() || teacherNumber.match(line).hasMatch());
+    if (numbered)
+        return lines;
+    const int width = int(QString::number(lines.size()).size());
+    QStringList out;
+    for (int i = 0; i < lines.size(); ++i)
+        out << QStringLiteral("%1 %2").arg(i + 1, width).arg(lines.at(i));
+    return out;
+}
+
+} // namespace
+
 void SharedProgram::endPart(bool programPart) {
     inPart_ = programPart;
     collecting_ = false;
@@ -54,20 +74,6 @@ void SharedProgram::giveTo(SourceQuestion& question) {
     stem.insert(stem.end(), question.stem.begin(), question.stem.end());
     question.stem = std::move(stem);
     question.sharedProgram = true;
-}
-
-QStringList numberedCodeLines(const QStringList& lines) {
-    static const QRegularExpression teacherNumber(QStringLiteral("^\\s*\\d{1,3}(?:\\s|$)"));
-    bool numbered = true;
-    for (const QString& line : lines)
-        numbered = numbered && (line.trimmed().isEmpty() || teacherNumber.match(line).hasMatch());
-    if (numbered)
-        return lines;
-    const int width = int(QString::number(lines.size()).size());
-    QStringList out;
-    for (int i = 0; i < lines.size(); ++i)
-        out << QStringLiteral("%1 %2").arg(i + 1, width).arg(lines.at(i));
-    return out;
 }
 
 } // namespace authoring

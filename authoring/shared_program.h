@@ -41,8 +41,4 @@ private:
     std::vector<StemBlock> blocks_;
 };
 
-// The code lines with their numbers in front ("1 ", " 2 " … right-aligned),
-// unless the teacher numbered every line already.
-QStringList numberedCodeLines(const QStringList& lines);
-
 } // namespace authoring

@@ -1,5 +1,7 @@
 #include "sheet_questions.h"
 
+#include "paste_lines.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -21,11 +23,9 @@ struct Column {
 // ("题干（必填）") gone, a trailing colon or star gone, letters in capitals.
 QString normalized(const QString& cell) {
     static const QRegularExpression remark(QStringLiteral("[（(【\\[][^）)】\\]]*[）)】\\]]"));
-    const QString plain = QString(cell).remove(remark);
+    const QString plain = markerForm(QString(cell).remove(remark));
     QString out;
     for (QChar c : plain) {
-        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
-            c = QChar(char16_t(c.unicode() - 0xFEE0));
         if (!c.isSpace())
             out += c.toUpper();
     }
@@ -94,7 +94,7 @@ bool singleChoice(const QString& type) {
 
 // The lines after a stem's first are code when any of them is indented or
 // reads like a program; otherwise more text.
-bool looksLikeCode(const QStringList& lines) {
+bool cellLinesAreCode(const QStringList& lines) {
     static const QRegularExpression program(QStringLiteral("[{};=#]|^\\s"));
     for (int i = 1; i < lines.size(); ++i) {
         if (program.match(lines.at(i)).hasMatch())
@@ -105,7 +105,7 @@ bool looksLikeCode(const QStringList& lines) {
 
 void setStem(SourceQuestion& q, const QString& cell, int line) {
     const QStringList lines = cell.split(QLatin1Char('\n'));
-    const bool code = looksLikeCode(lines);
+    const bool code = cellLinesAreCode(lines);
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0 && code)
             addStemCode(q, lines.at(i), line);

@@ -113,11 +113,7 @@ ReadSource readSourceFile(const QString& path, std::optional<SourceFormat> forma
     // The pictures its questions name, as drawing will load them.
     const QDir base = QFileInfo(path).absoluteDir();
     for (const SourceQuestion& q : out.parsed.questions) {
-        if (q.picture.isEmpty())
-            continue;
-        const TeacherPicture picture = q.pictureBytes.isEmpty()
-                                           ? loadTeacherPicture(base.filePath(q.picture), q.picture)
-                                           : decodeTeacherPicture(q.pictureBytes, q.picture);
+        const TeacherPicture picture = teacherPictureOf(q, base);
         if (!picture.problem.isEmpty())
             out.parsed.problems.push_back({q.number, q.pictureLine, picture.problem});
     }

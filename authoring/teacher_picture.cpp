@@ -60,4 +60,11 @@ TeacherPicture loadTeacherPicture(const QString& path, const QString& name) {
     return decodeTeacherPicture(file.readAll(), name);
 }
 
+TeacherPicture teacherPictureOf(const SourceQuestion& q, const QDir& base) {
+    if (q.picture.isEmpty())
+        return TeacherPicture();
+    return q.pictureBytes.isEmpty() ? loadTeacherPicture(base.filePath(q.picture), q.picture)
+                                    : decodeTeacherPicture(q.pictureBytes, q.picture);
+}
+
 } // namespace authoring

@@ -2,7 +2,10 @@
 
 // A picture a teacher names in a question ("图片：tree.jpg"): PNG, JPEG, BMP or GIF.
 
+#include "question_model.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QImage>
 #include <QString>
 
@@ -21,5 +24,10 @@ TeacherPicture decodeTeacherPicture(const QByteArray& bytes, const QString& name
 // Reads the file at `path`, named `name` in the question, and decodes it; a
 // file that is missing or cannot be read is a problem too.
 TeacherPicture loadTeacherPicture(const QString& path, const QString& name);
+
+// The picture of question `q`: the bytes a reader took from the file when it
+// holds them, else the file the question names, in `base`. An empty image and
+// no problem when the question has no picture.
+TeacherPicture teacherPictureOf(const SourceQuestion& q, const QDir& base);
 
 } // namespace authoring

@@ -303,16 +303,14 @@ NumberFormats NumberFormats::read(const QByteArray& styles, QString& problem) {
     PartXml part(styles, QStringLiteral("xl/styles.xml"), OfficePackage::Workbook);
     bool inCellFormats = false;
     while (part.next()) {
-        const QXmlStreamAttributes a = part.xml().attributes();
         if (part.atStartOf("numFmt")) {
-            out.ownFormats_.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                                   a.value(QLatin1String("formatCode")).toString());
+            out.ownFormats_.insert(part.intAttribute("numFmtId", 0), part.attribute("formatCode"));
         } else if (part.atStartOf("cellXfs")) {
             inCellFormats = true;
         } else if (part.atEndOf("cellXfs")) {
             inCellFormats = false;
         } else if (inCellFormats && part.atStartOf("xf")) {
-            out.cellFormats_.push_back(a.value(QLatin1String("numFmtId")).toInt());
+            out.cellFormats_.push_back(part.intAttribute("numFmtId", 0));
         }
     }
     problem = part.problem();

@@ -9,52 +9,44 @@ namespace authoring {
 
 namespace {
 
-ParsedSource refused(const QString& why) {
-    ParsedSource out;
-    out.problems.push_back({0, 0, why});
-    return out;
-}
-
 class XlsxReading {
 public:
     explicit XlsxReading(const QByteArray& bytes) : zip_(bytes, OfficePackage::Workbook) {}
 
     ParsedSource run() {
         if (!zip_.problem().isEmpty())
-            return refused(zip_.problem());
+            return refusedSource(zip_.problem());
         QString problem;
         const QString workbookName =
-            workbookPart(optionalPart(QStringLiteral("_rels/.rels"), problem), problem);
+            workbookPart(zip_.readOptional(QStringLiteral("_rels/.rels"), problem), problem);
         const std::optional<QByteArray> workbookBytes = zip_.read(workbookName, problem);
         if (!workbookBytes)
-            return refused(problem);
+            return refusedSource(problem);
         const XlsxWorkbook workbook =
             readWorkbook(*workbookBytes, workbookName,
-                         optionalPart(relationshipsPartOf(workbookName), problem), problem);
+                         zip_.readOptional(relationshipsPartOf(workbookName), problem), problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         if (!workbook.sharedStringsPart.isEmpty())
-            sharedStrings_ = readSharedStrings(optionalPart(workbook.sharedStringsPart, problem),
-                                               workbook.sharedStringsPart, problem);
+            sharedStrings_ =
+                readSharedStrings(zip_.readOptional(workbook.sharedStringsPart, problem),
+                                  workbook.sharedStringsPart, problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         if (!workbook.stylesPart.isEmpty())
-            formats_ = NumberFormats::read(optionalPart(workbook.stylesPart, problem), problem);
+            formats_ =
+                NumberFormats::read(zip_.readOptional(workbook.stylesPart, problem), problem);
         if (!problem.isEmpty())
-            return refused(problem);
+            return refusedSource(problem);
         return readSheets(workbook.sheets);
     }
 
 private:
-    QByteArray optionalPart(const QString& name, QString& problem) {
-        if (!problem.isEmpty() || !zip_.has(name))
-            return QByteArray();
-        return zip_.read(name, problem).value_or(QByteArray());
-    }
-
+    // A sheet's questions are read once: whether they came out without problems is
+    // also what says the sheet has a header row.
     struct ReadSheet {
         const XlsxSheet* sheet = nullptr;
-        std::vector<SheetRow> rows;
+        ParsedSource parsed;
     };
 
     ParsedSource readSheets(const std::vector<XlsxSheet>& sheets) {
@@ -65,26 +57,27 @@ private:
             QString problem;
             const std::optional<QByteArray> bytes = zip_.read(sheet.part, problem);
             if (!bytes)
-                return refused(problem);
+                return refusedSource(problem);
             SheetCells cells{&sharedStrings_, &formats_};
             std::vector<SheetRow> rows =
                 readWorksheet(*bytes, QStringLiteral("工作表“%1”").arg(sheet.name), cells, problem);
             if (!problem.isEmpty())
-                return refused(problem);
+                return refusedSource(problem);
             if (rows.empty())
                 continue;
-            const bool header = hasHeader(rows);
+            ParsedSource parsed = sheetQuestions(rows);
+            const bool header = parsed.problems.empty();
             if (header && sheet.hidden)
                 hidden << sheet.name;
             else if (header)
-                withHeader.push_back({&sheet, std::move(rows)});
+                withHeader.push_back({&sheet, std::move(parsed)});
             else
-                withoutHeader.push_back({&sheet, std::move(rows)});
+                withoutHeader.push_back({&sheet, std::move(parsed)});
         }
         if (withHeader.empty()) {
             // The first sheet with anything in it says what its header row lacks.
-            ParsedSource out = sheetQuestions(withoutHeader.empty() ? std::vector<SheetRow>()
-                                                                    : withoutHeader.front().rows);
+            ParsedSource out = withoutHeader.empty() ? sheetQuestions(std::vector<SheetRow>())
+                                                     : std::move(withoutHeader.front().parsed);
             out.places = PlaceKind::Row;
             return out;
         }
@@ -110,14 +103,10 @@ private:
         return out;
     }
 
-    static bool hasHeader(const std::vector<SheetRow>& rows) {
-        return sheetQuestions(rows).problems.empty();
-    }
-
     // The questions of one sheet after those of the sheets before it; with several
     // sheets a note says which numbers are its own, since its rows count from 1 again.
     static void addSheet(ParsedSource& out, ReadSheet& read, bool several) {
-        ParsedSource sheet = sheetQuestions(read.rows);
+        ParsedSource& sheet = read.parsed;
         const int index = int(out.sheets.size()) - 1;
         const int first = int(out.questions.size()) + 1;
         for (SourceQuestion& q : sheet.questions) {

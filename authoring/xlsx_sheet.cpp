@@ -51,7 +51,7 @@ public:
             else if (part_.atStartOf("c"))
                 readCell();
             else if (part_.atStartOf("mergeCell"))
-                addMerged(part_.xml().attributes().value(QLatin1String("ref")));
+                addMerged(part_.attribute("ref"));
         }
         problem = !problem_.isEmpty() ? problem_ : part_.problem();
         if (!problem.isEmpty())
@@ -73,7 +73,7 @@ public:
 
 private:
     void startRow() {
-        const int r = part_.xml().attributes().value(QLatin1String("r")).toInt();
+        const int r = part_.intAttribute("r", 0);
         row_ = r > 0 ? r : row_ + 1;
         column_ = -1;
     }
@@ -98,13 +98,12 @@ private:
     }
 
     void readCell() {
-        const QXmlStreamAttributes a = part_.xml().attributes();
-        const CellReference reference = parseReference(a.value(QLatin1String("r")));
+        const CellReference reference = parseReference(part_.attribute("r"));
         if (reference.row > 0)
             row_ = reference.row;
         column_ = reference.column >= 0 ? reference.column : column_ + 1;
-        const QString type = a.value(QLatin1String("t")).toString();
-        const int style = a.value(QLatin1String("s")).toInt();
+        const QString type = part_.attribute("t");
+        const int style = part_.intAttribute("s", 0);
         QString value, inlineText;
         const int until = part_.depth() - 1;
         while (part_.depth() > until && part_.next()) {

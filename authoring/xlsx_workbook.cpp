@@ -1,50 +1,12 @@
 #include "xlsx_workbook.h"
 
-#include <QDir>
-#include <QHash>
+#include "package_relationships.h"
+
 #include <QRegularExpression>
 
 namespace authoring {
 
 namespace {
-
-struct Relationship {
-    QString type; // the last word of its type: "worksheet", "sharedStrings"
-    QString target;
-};
-
-// A relationship's target as a part name: relative to the folder of the part
-// it belongs to, or from the package's root when it starts with '/'.
-QString partName(const QString& folder, const QString& target) {
-    const QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                         : folder.isEmpty()                  ? target
-                                                             : folder + QLatin1Char('/') + target;
-    QString clean = QDir::cleanPath(path);
-    while (clean.startsWith(QLatin1String("../")))
-        clean.remove(0, 3);
-    return clean;
-}
-
-QHash<QString, Relationship> readRelationships(const QByteArray& bytes, const QString& name,
-                                               const QString& folder, QString& problem) {
-    QHash<QString, Relationship> out;
-    if (bytes.isEmpty())
-        return out;
-    PartXml part(bytes, name, OfficePackage::Workbook);
-    while (part.next()) {
-        if (!part.atStartOf("Relationship"))
-            continue;
-        const QXmlStreamAttributes a = part.xml().attributes();
-        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-            continue;
-        const QString type = a.value(QLatin1String("Type")).toString();
-        out.insert(a.value(QLatin1String("Id")).toString(),
-                   {type.section(QLatin1Char('/'), -1),
-                    partName(folder, a.value(QLatin1String("Target")).toString())});
-    }
-    problem = part.problem();
-    return out;
-}
 
 QString unescaped(const QString& text) {
     static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
@@ -72,7 +34,8 @@ QString relationshipsPartOf(const QString& part) {
 
 QString workbookPart(const QByteArray& packageRelationships, QString& problem) {
     const QHash<QString, Relationship> relationships =
-        readRelationships(packageRelationships, QStringLiteral("_rels/.rels"), QString(), problem);
+        readRelationships(packageRelationships, QStringLiteral("_rels/.rels"), QString(),
+                          OfficePackage::Workbook, problem);
     for (const Relationship& r : relationships) {
         if (r.type == QLatin1String("officeDocument"))
             return r.target;
@@ -84,8 +47,8 @@ XlsxWorkbook readWorkbook(const QByteArray& workbook, const QString& workbookPar
                           const QByteArray& relationships, QString& problem) {
     XlsxWorkbook out;
     const QString folder = workbookPart.section(QLatin1Char('/'), 0, -2);
-    const QHash<QString, Relationship> targets =
-        readRelationships(relationships, relationshipsPartOf(workbookPart), folder, problem);
+    const QHash<QString, Relationship> targets = readRelationships(
+        relationships, relationshipsPartOf(workbookPart), folder, OfficePackage::Workbook, problem);
     if (!problem.isEmpty())
         return out;
     for (const Relationship& r : targets) {
@@ -98,18 +61,17 @@ XlsxWorkbook readWorkbook(const QByteArray& workbook, const QString& workbookPar
     while (part.next()) {
         if (!part.atStartOf("sheet"))
             continue;
-        const QXmlStreamAttributes a = part.xml().attributes();
         QString id;
-        for (const QXmlStreamAttribute& attribute : a) {
+        for (const QXmlStreamAttribute& attribute : part.xml().attributes()) {
             if (attribute.name() == QLatin1String("id")) // r:id, whatever its prefix
                 id = attribute.value().toString();
         }
         const auto target = targets.constFind(id);
         if (target == targets.constEnd() || target->type != QLatin1String("worksheet"))
             continue; // a chart sheet or a dialog sheet: no cells
-        const QString state = a.value(QLatin1String("state")).toString();
+        const QString state = part.attribute("state");
         out.sheets.push_back(
-            {a.value(QLatin1String("name")).toString(), target->target,
+            {part.attribute("name"), target->target,
              state == QLatin1String("hidden") || state == QLatin1String("veryHidden")});
     }
     problem = part.problem();

@@ -131,6 +131,12 @@ bool ZipPackage::has(const QString& name) const {
     return problem_.isEmpty() && unzLocateFile(zip_, name.toUtf8().constData(), 2) == UNZ_OK;
 }
 
+QByteArray ZipPackage::readOptional(const QString& name, QString& problem) const {
+    if (!problem.isEmpty() || !has(name))
+        return QByteArray();
+    return read(name, problem).value_or(QByteArray());
+}
+
 std::optional<QByteArray> ZipPackage::read(const QString& name, QString& problem) const {
     if (!problem_.isEmpty()) {
         problem = problem_;

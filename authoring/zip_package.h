@@ -38,6 +38,9 @@ public:
     // The part `name` (letter case aside, as Office names them) unpacked, or
     // nothing with `problem` set.
     std::optional<QByteArray> read(const QString& name, QString& problem) const;
+    // The part `name` when the package has it; empty when it has not, when
+    // reading it fails (`problem` then says why) or when `problem` is already set.
+    QByteArray readOptional(const QString& name, QString& problem) const;
 
     static constexpr qint64 kMaxUnpacked = 64 * 1024 * 1024;
     static constexpr qint64 kMaxEntries = 10000;
