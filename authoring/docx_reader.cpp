@@ -80,6 +80,7 @@ public:
         ParsedSource out = reader.read ? reader.read(lines) : ParsedSource();
         addScripts(out);
         toPlaces(out);
+        out.places = PlaceKind::Paragraph;
         addPictures(out, body);
         return out;
     }

@@ -4,6 +4,7 @@
 // numbering; and hostile packages, each refused in one line.
 
 #include "authoring/docx_numbering.h"
+#include "authoring/source_problems.h"
 #include "authoring/source_reading.h"
 #include "authoring/source_render.h"
 #include "authoring/teacher_picture.h"
@@ -74,6 +75,16 @@ private slots:
             QVERIFY(read.parsed.problems.empty());
             QCOMPARE(int(read.parsed.questions.size()), 5);
             pages_[QString::fromLatin1(page)] = read;
+        }
+    }
+
+    // Its places are paragraphs, and told as such: the title is paragraph 1.
+    void placesAreParagraphs() {
+        for (const auto& [page, read] : pages_) {
+            QCOMPARE(int(read.parsed.places), int(PlaceKind::Paragraph));
+            QVERIFY(!read.parsed.skipped.empty());
+            QCOMPARE(describeSkipped(read.parsed.skipped.front(), read.parsed),
+                     QStringLiteral("跳过第 1 段（不属于任何题目）：七年级信息技术模拟卷"));
         }
     }
 
