@@ -7,41 +7,21 @@
 #include "authoring/source_reading.h"
 #include "authoring/source_render.h"
 
+#include "support_described.h"
+
 #include <QFile>
 #include <QtTest>
 
 using namespace authoring;
+using support::described;
+using support::describedAll;
+using support::problemsOf;
 
 namespace {
 
 // Read as the tool reads a file: the reader, the code straightened, the checks.
 ParsedSource readPaste(const QString& text) {
     return readSource(text.toUtf8(), std::nullopt).parsed;
-}
-
-// A question as "stem | options… | answer"; stem lines joined by "/", code lines marked "|".
-QString described(const SourceQuestion& q) {
-    QStringList stem;
-    for (const StemBlock& block : q.stem) {
-        for (const QString& line : block.lines)
-            stem << (block.kind == StemBlock::Kind::Code ? QStringLiteral("|") + line : line);
-    }
-    return (QStringList{stem.join(QLatin1Char('/'))} + q.options + QStringList{q.answer})
-        .join(QStringLiteral(" | "));
-}
-
-QStringList describedAll(const ParsedSource& parsed) {
-    QStringList out;
-    for (const SourceQuestion& q : parsed.questions)
-        out << described(q);
-    return out;
-}
-
-QStringList problemsOf(const ParsedSource& parsed) {
-    QStringList out;
-    for (const SourceProblem& p : parsed.problems)
-        out << QStringLiteral("%1:%2:%3").arg(p.question).arg(p.line).arg(p.text);
-    return out;
 }
 
 const QString kOptions = QStringLiteral("A．1　B．2　C．3　D．4\n");

@@ -7,10 +7,14 @@
 #include "authoring/source_render.h"
 #include "authoring/source_text.h"
 
+#include "support_described.h"
+
 #include <QFile>
 #include <QtTest>
 
 using namespace authoring;
+using support::described;
+using support::problemsOf;
 
 namespace {
 
@@ -22,25 +26,6 @@ struct Read {
 Read readPaste(const QString& text) {
     const QStringList lines = decodeSource(text.toUtf8()).lines;
     return {detectFormat(lines), parseAikenSource(lines)};
-}
-
-// A question as "stem | A | B | C | D | answer"; stem lines joined by "/",
-// code lines marked "|".
-QString described(const SourceQuestion& q) {
-    QStringList stem;
-    for (const StemBlock& block : q.stem) {
-        for (const QString& line : block.lines)
-            stem << (block.kind == StemBlock::Kind::Code ? QStringLiteral("|") + line : line);
-    }
-    return (QStringList{stem.join(QLatin1Char('/'))} + q.options + QStringList{q.answer})
-        .join(QStringLiteral(" | "));
-}
-
-QStringList problemsOf(const ParsedSource& parsed) {
-    QStringList out;
-    for (const SourceProblem& p : parsed.problems)
-        out << QStringLiteral("%1:%2:%3").arg(p.question).arg(p.line).arg(p.text);
-    return out;
 }
 
 QList<int> skippedLines(const ParsedSource& parsed) {
